@@ -1,0 +1,50 @@
+# The two commands a newcomer needs: `make run` and `make test`.
+# Both install what is missing first (Debian packages, npm ci), then build.
+
+BUILD_DIR ?= build
+BUILD_TYPE ?= Release
+CMAKE_FLAGS ?=
+JOBS ?= $(shell nproc)
+
+.PHONY: run test deps build format format-check \
+        test-shell test-window test-service test-ui test-e2e bench
+
+run: build
+	scripts/run $(BUILD_DIR)
+
+test: deps
+	scripts/test
+
+deps:
+	scripts/install-deps
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# Single suites, for working on one part (each assumes `make deps` has run).
+test-shell:
+	scripts/test-shell
+test-window:
+	scripts/test-window
+test-service:
+	npm --prefix localservice test
+test-ui:
+	npm --prefix ui run typecheck && npm --prefix ui test
+test-e2e:
+	scripts/test-e2e
+
+bench: deps
+	scripts/bench
+
+format:
+	git ls-files 'shell/*.cpp' 'shell/*.h' 'bench/*.cpp' | xargs -r clang-format -i
+	npm --prefix ui run format
+	npm --prefix localservice run format
+	npm --prefix e2e run format
+
+format-check:
+	git ls-files 'shell/*.cpp' 'shell/*.h' 'bench/*.cpp' | xargs -r clang-format --dry-run --Werror
+	npm --prefix ui run format:check
+	npm --prefix localservice run format:check
+	npm --prefix e2e run format:check

@@ -1,0 +1,40 @@
+/// <reference types="vitest/config" />
+import { defineConfig } from "vite";
+
+// The service's origin is fixed at build time; the shell reads no settings at run time.
+const apiBaseUrl = process.env.API_BASE_URL || "http://127.0.0.1:8787";
+
+export default defineConfig({
+  root: import.meta.dirname,
+  base: "/",
+  define: {
+    __API_BASE_URL__: JSON.stringify(apiBaseUrl),
+  },
+  oxc: {
+    jsx: { runtime: "automatic" },
+  },
+  build: {
+    outDir: "dist",
+    emptyOutDir: true,
+    sourcemap: false,
+    cssCodeSplit: false,
+    assetsInlineLimit: 0,
+    modulePreload: false,
+    // The shell embeds exactly index.html, one script and one style sheet.
+    rolldownOptions: {
+      output: {
+        codeSplitting: false,
+        entryFileNames: "assets/index-[hash:8].js",
+        chunkFileNames: "assets/index-[hash:8].js",
+        assetFileNames: "assets/index-[hash:8][extname]",
+      },
+    },
+  },
+  server: { port: 1420, strictPort: true, host: "127.0.0.1" },
+  test: {
+    environment: "jsdom",
+    include: ["**/*.test.{ts,tsx}"],
+    exclude: ["node_modules/**", "dist/**"],
+    restoreMocks: true,
+  },
+});

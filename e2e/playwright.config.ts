@@ -1,0 +1,64 @@
+import { defineConfig } from "@playwright/test";
+import { APP_URL, SERVICE_PORT, SERVICE_URL } from "./fixtures";
+
+// scripts/test-e2e builds the UI into build/e2e-dist with API_BASE_URL pointing
+// at SERVICE_URL before Playwright starts.
+const appPort = new URL(APP_URL).port;
+const speed = process.env.E2E_SERVICE_SPEED ?? "20";
+
+export default defineConfig({
+  testDir: "tests",
+  outputDir: "test-results",
+  // One worker: two cores and one shared service. Tests isolate themselves
+  // with unique e-mails, so order does not matter.
+  workers: 1,
+  fullyParallel: false,
+  retries: 0,
+  forbidOnly: !!process.env.CI,
+  timeout: 60_000,
+  expect: { timeout: 10_000 },
+  reporter: [["list"]],
+  use: {
+    baseURL: APP_URL,
+    browserName: "chromium",
+    headless: true,
+    viewport: { width: 1440, height: 900 },
+    locale: "zh-CN",
+    actionTimeout: 15_000,
+    navigationTimeout: 20_000,
+    screenshot: "only-on-failure",
+    launchOptions: {
+      // Debian's Chromium; Playwright's own browser downloads are unreachable.
+      executablePath: "/usr/bin/chromium",
+      // Without the background-networking flags Chromium keeps calling out
+      // into a network that is closed here.
+      args: [
+        "--no-sandbox",
+        "--disable-gpu",
+        "--disable-quic",
+        "--no-first-run",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+      ],
+    },
+  },
+  webServer: [
+    {
+      command: `npm --prefix ../localservice start -- --port ${SERVICE_PORT} --db :memory: --dev-controls --speed ${speed}`,
+      url: `${SERVICE_URL}/__dev/outbox?email=ready@example.com`,
+      reuseExistingServer: false,
+      timeout: 180_000,
+      stdout: "ignore",
+      stderr: "pipe",
+    },
+    {
+      command: `node static-server.mjs ../build/e2e-dist ${appPort}`,
+      url: APP_URL,
+      reuseExistingServer: false,
+      timeout: 30_000,
+      stdout: "ignore",
+      stderr: "pipe",
+    },
+  ],
+});

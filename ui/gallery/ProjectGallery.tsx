@@ -1,6 +1,94 @@
-import type { Id } from "../core/api";
+import { useEffect, useState } from "react";
+import { drama, type Id } from "../core/api";
+import { coverEmoji, genreTags, statusLine, type DramaListItem } from "./cards";
+import { GalleryStore, initialGalleryState, type IntervalClock } from "./galleryStore";
+import { NewDramaDialog } from "./NewDramaDialog";
 
-// Placeholder until the gallery lands.
-export function ProjectGallery(_props: { onOpen: (id: Id) => void }) {
-  return <div className="body projects-page" />;
+const windowClock: IntervalClock = {
+  setInterval: (tick, ms) => window.setInterval(tick, ms),
+  clearInterval: (handle) => window.clearInterval(handle as number),
+};
+
+export function ProjectGallery({ onOpen }: { onOpen: (id: Id) => void }) {
+  const [state, setState] = useState(initialGalleryState);
+  const [dialogOpen, setDialogOpen] = useState(false);
+
+  useEffect(() => {
+    const store = new GalleryStore({ list: drama.list, clock: windowClock, onChange: setState });
+    void store.start();
+    return () => store.dispose();
+  }, []);
+
+  return (
+    <div className="body projects-page">
+      <div className="page-h">我的短剧</div>
+      <div className="page-sub">从一句话开始,AI 帮你生成世界观、人物、剧本、分镜。</div>
+      {state.loading ? (
+        <div className="center">加载中…</div>
+      ) : (
+        <div className="grid project-grid">
+          <div className="dcard new" onClick={() => setDialogOpen(true)}>
+            <div className="plus">+</div>
+            <div className="nt">新建短剧</div>
+            <div className="ns">用一句话开始,AI 搭好骨架</div>
+          </div>
+          {state.dramas.map((item, position) => (
+            <DramaCard key={item.id} item={item} position={position} onOpen={onOpen} />
+          ))}
+        </div>
+      )}
+      {dialogOpen && (
+        <NewDramaDialog
+          onClose={() => setDialogOpen(false)}
+          onCreated={(id) => {
+            setDialogOpen(false);
+            onOpen(id);
+          }}
+        />
+      )}
+    </div>
+  );
+}
+
+function DramaCard({
+  item,
+  position,
+  onOpen,
+}: {
+  item: DramaListItem;
+  position: number;
+  onOpen: (id: Id) => void;
+}) {
+  const tags = genreTags(item.genre);
+  return (
+    <div className="dcard" onClick={() => onOpen(item.id)}>
+      <div className="cover">
+        {item.cover_url ? (
+          <img className="cov-img" src={item.cover_url} alt="" />
+        ) : (
+          <span className="em">{coverEmoji(position)}</span>
+        )}
+        {item.cover_pending === true && (
+          <div className="cov-badge">
+            <span className="cb-dot" />
+            封面生成中
+          </div>
+        )}
+      </div>
+      <div className="di">
+        <h3>{item.title}</h3>
+        {tags.shown.length > 0 && (
+          <div className="tags">
+            {tags.shown.map((genre) => (
+              <span className="tag" key={genre}>
+                {genre}
+              </span>
+            ))}
+            {tags.more > 0 && <span className="tag more">+{tags.more}</span>}
+          </div>
+        )}
+        <div className="mt">{statusLine(item)}</div>
+      </div>
+    </div>
+  );
 }

@@ -1,7 +1,117 @@
+import { useEffect, useRef, useState } from "react";
+import { DramaWorkspace } from "../workspace/DramaWorkspace";
+import { ProjectGallery } from "../gallery/ProjectGallery";
+import { auth, clearToken, loadToken, type Id } from "./api";
+import { LoginScreen } from "./LoginScreen";
+import { SettingsDialog } from "./SettingsDialog";
+import {
+  avatarLetter,
+  decideSignedIn,
+  formatYuan,
+  readBalanceAnswer,
+  type AccountInfo,
+  type RefreshResult,
+} from "./session";
+
+type SignedIn = "unknown" | "yes" | "no";
+type Route = { name: "projects" } | { name: "drama"; id: Id };
+
 export function App() {
+  const [signedIn, setSignedIn] = useState<SignedIn>("unknown");
+  const [route, setRoute] = useState<Route>({ name: "projects" });
+  const [account, setAccount] = useState<AccountInfo | null>(null);
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  const started = useRef(false);
+
+  /** Fetches the balance; the account info changes only on "ok". */
+  async function refreshAccount(): Promise<RefreshResult> {
+    try {
+      const read = readBalanceAnswer(await auth.balance());
+      if (read.result === "ok") setAccount(read.account);
+      return read.result;
+    } catch {
+      return "neterr";
+    }
+  }
+
+  useEffect(() => {
+    // Start-up runs once per page, also under strict mode's second effect run.
+    if (started.current) return;
+    started.current = true;
+    void decideSignedIn({ loadToken, refreshAccount, clearToken }).then((yes) =>
+      setSignedIn(yes ? "yes" : "no"),
+    );
+  }, []);
+
+  if (signedIn === "unknown") {
+    return (
+      <div className="center" style={{ height: "100vh" }}>
+        启动中…
+      </div>
+    );
+  }
+
+  if (signedIn === "no") {
+    return (
+      <LoginScreen
+        onLogin={async () => {
+          await refreshAccount();
+          setSignedIn("yes");
+        }}
+      />
+    );
+  }
+
+  if (route.name === "drama") {
+    return (
+      <DramaWorkspace
+        id={route.id}
+        balance={account?.balance ?? 0}
+        onBalance={(balance) => setAccount((a) => (a ? { ...a, balance } : a))}
+        onBack={() => {
+          setRoute({ name: "projects" });
+          void refreshAccount();
+        }}
+      />
+    );
+  }
+
+  async function signOut() {
+    await clearToken();
+    setSignedIn("no");
+  }
+
   return (
-    <div className="center" style={{ height: "100vh" }}>
-      启动中…
-    </div>
+    <>
+      <div className="top">
+        <div className="logo">
+          <span className="m">🎬</span> 织影工坊
+        </div>
+        <div className="sp" />
+        {account && (
+          <div className="bal">
+            余额 <b>{formatYuan(account.balance)}</b>
+          </div>
+        )}
+        <button
+          className="av"
+          title="设置"
+          style={{ background: "transparent", fontSize: 17 }}
+          onClick={() => setSettingsOpen(true)}
+        >
+          ⚙️
+        </button>
+        <button className="av" title="登出" onClick={() => void signOut()}>
+          {avatarLetter(account)}
+        </button>
+      </div>
+      <ProjectGallery onOpen={(id) => setRoute({ name: "drama", id })} />
+      {settingsOpen && (
+        <SettingsDialog
+          onClose={() => setSettingsOpen(false)}
+          onProfile={(name) => setAccount((a) => (a ? { ...a, name } : a))}
+        />
+      )}
+    </>
   );
 }

@@ -96,6 +96,31 @@ async function apiRequest<T extends Envelope = Envelope>(
 /** Ids are opaque: inserted into paths exactly as the service gave them. */
 export type Id = string | number;
 
+/** `auth.balance`: the account shown in the top bar. */
+export interface BalanceAnswer extends Envelope {
+  display_name?: string;
+  balance_yuan?: number;
+}
+
+export interface VideoChannel {
+  id: string;
+  label: string;
+  is_default?: boolean;
+}
+
+/** The stored generation preferences; every member may be missing. */
+export interface GenerationSettings {
+  video?: { channel_id?: string | null; ratio?: string; resolution?: string; duration?: number };
+  image?: { style?: string; quality?: string };
+}
+
+/** `auth.getSettings`, as far as the settings dialog reads it. */
+export interface SettingsAnswer extends Envelope {
+  video_channels?: VideoChannel[];
+  profile?: { email?: string; display_name?: string; balance_yuan?: number };
+  settings?: GenerationSettings;
+}
+
 export const auth = {
   register: (email: string, password: string, displayName: string) =>
     apiRequest(
@@ -114,11 +139,8 @@ export const auth = {
       { email, password },
       false,
     ),
-  balance: () =>
-    apiRequest<Envelope & { display_name?: string; balance_yuan?: number }>(
-      "/api/platform/balance",
-    ),
-  getSettings: () => apiRequest("/api/platform/settings"),
+  balance: () => apiRequest<BalanceAnswer>("/api/platform/balance"),
+  getSettings: () => apiRequest<SettingsAnswer>("/api/platform/settings"),
   saveSettings: (body: object) => apiRequest("/api/platform/settings", "POST", body),
 };
 

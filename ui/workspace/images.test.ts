@@ -1,0 +1,318 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Envelope } from "../core/api";
+import { portraitTaskId, startPortrait, extractCharacters, loadCharacters } from "./characters";
+import type { CharacterRecord, DramaRecord, ShotRecord } from "./records";
+import { SHOT_POLL_MS, startAllImages, startShotImage } from "./shotImages";
+import { WorkspaceStore, type WorkspaceApi } from "./store";
+
+const shot3: ShotRecord = { shot_id: "s3", shot_no: 3, dialogue: "林晚：走吧" };
+const shot4: ShotRecord = { shot_id: "s4", shot_no: 4 };
+const drama: DramaRecord = {
+  id: 1,
+  title: "剧",
+  episodes: [{ id: 10, status: "review", shots: [shot3, shot4] }],
+};
+const lin: CharacterRecord = { id: 7, name: "林晚" };
+const gu: CharacterRecord = { id: 8, name: "顾沉", image: "/media/gu.png" };
+
+type Reply = Envelope | Error;
+
+/** Scripted service: each operation answers from its queue (the last answer repeats). */
+function setup() {
+  const queues = new Map<string, Reply[]>();
+  const script = (op: string, ...replies: Reply[]) => queues.set(op, replies);
+  const calls: string[] = [];
+  const answer = (op: string) =>
+    vi.fn(async (..._args: unknown[]) => {
+      calls.push(op);
+      const queue = queues.get(op) ?? [{ ok: true }];
+      const reply = queue.length > 1 ? queue.shift()! : queue[0];
+      if (reply instanceof Error) throw reply;
+      return reply;
+    });
+  const api = {
+    drama: {
+      get: answer("get"),
+      genImage: answer("genImage"),
+      imageStatus: answer("imageStatus"),
+      genAllImages: answer("genAllImages"),
+      characters: answer("characters"),
+      genCharacters: answer("genCharacters"),
+      genCharImage: answer("genCharImage"),
+      charImageStatus: answer("charImageStatus"),
+    },
+    auth: { balance: answer("balance") },
+  } as unknown as WorkspaceApi;
+  const onBalance = vi.fn();
+  const alert = vi.fn();
+  const store = new WorkspaceStore({ id: 1, api, onBalance, alert });
+  store.update({ dramaRecord: drama, loading: false, characterList: [lin, gu] });
+  script("balance", { ok: true, balance_yuan: 4.68 });
+  const tick = (n = 1) => vi.advanceTimersByTimeAsync(n * SHOT_POLL_MS);
+  const count = (op: string) => calls.filter((c) => c === op).length;
+  return { store, script, count, onBalance, alert, tick, state: () => store.getState() };
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+const network = new Error("Failed to fetch");
+
+// The same life for a shot image and a portrait: how each event leaves the
+// image entry, the task entry, the poll and the balance.
+const subjects = [
+  {
+    subject: "shot",
+    start: (t: ReturnType<typeof setup>) => startShotImage(t.store, shot3),
+    startOp: "genImage",
+    statusOp: "imageStatus",
+    key: "s3",
+    taskId: "s3",
+    images: (t: ReturnType<typeof setup>) => t.state().shotImages,
+  },
+  {
+    subject: "portrait",
+    start: (t: ReturnType<typeof setup>) => startPortrait(t.store, 7),
+    startOp: "genCharImage",
+    statusOp: "charImageStatus",
+    key: "7",
+    taskId: "c7",
+    images: (t: ReturnType<typeof setup>) => t.state().portraits,
+  },
+];
+
+const lives = [
+  {
+    event: "start, service still working",
+    startReply: { ok: true } as Reply,
+    statuses: [{ status: "running" }] as Reply[],
+    ticks: 1,
+    image: { status: "generating" },
+    task: "run",
+    polling: true,
+    balance: false,
+  },
+  {
+    event: "start failing without an answer",
+    startReply: network,
+    statuses: [],
+    ticks: 2,
+    image: { status: "failed" },
+    task: "fail",
+    polling: false,
+    balance: false,
+  },
+  {
+    event: "poll answers done with an image",
+    startReply: { ok: true },
+    statuses: [{ status: "done", image: "/media/new.png" }],
+    ticks: 1,
+    image: { status: "done", image: "/media/new.png" },
+    task: "done",
+    polling: false,
+    balance: true,
+  },
+  {
+    event: "done without an image, then a lost tick, then done",
+    startReply: { ok: true },
+    statuses: [{ status: "done" }, network, { status: "done", image: "/media/b.png" }],
+    ticks: 2,
+    image: { status: "generating" },
+    task: "run",
+    polling: true,
+    balance: false,
+  },
+  {
+    event: "poll answers failed",
+    startReply: { ok: true },
+    statuses: [{ ok: false, status: "failed" }],
+    ticks: 3,
+    image: { status: "failed" },
+    task: "fail",
+    polling: false,
+    balance: false,
+  },
+];
+
+describe.each(subjects)("$subject image state", (subject) => {
+  it.each(lives)("$event", async (life) => {
+    const t = setup();
+    t.script(subject.startOp, life.startReply);
+    t.script(subject.statusOp, ...life.statuses);
+    const started = subject.start(t);
+    expect(subject.images(t)[subject.key]).toEqual({ status: "generating" });
+    await started;
+    await t.tick(life.ticks);
+
+    expect(subject.images(t)[subject.key]).toEqual(life.image);
+    expect(t.state().tasks[0]).toMatchObject({ id: subject.taskId, state: life.task });
+    expect(t.store.hasPoll(subject.taskId)).toBe(life.polling);
+    expect(t.onBalance).toHaveBeenCalledTimes(life.balance ? 1 : 0);
+    if (life.balance) expect(t.onBalance).toHaveBeenCalledWith(4.68);
+    // A finished poll sends nothing more.
+    const sent = t.count(subject.statusOp);
+    await t.tick(3);
+    expect(t.count(subject.statusOp) > sent).toBe(life.polling);
+  });
+
+  it("a reload rebuilding the map while the poll runs: the poll sets the entry again", async () => {
+    const t = setup();
+    t.script(subject.statusOp, { status: "running" }, { status: "done", image: "/media/c.png" });
+    await subject.start(t);
+    await t.tick(1);
+    // What loadDrama / loadCharacters do: a fresh map from records without this image.
+    t.store.update({ shotImages: {}, portraits: {} });
+    expect(subject.images(t)[subject.key]).toBeUndefined();
+    await t.tick(1);
+    expect(subject.images(t)[subject.key]).toEqual({ status: "done", image: "/media/c.png" });
+    expect(t.state().tasks[0]).toMatchObject({ id: subject.taskId, state: "done" });
+  });
+
+  it("starting again replaces the running poll, and its late answer has no say", async () => {
+    const t = setup();
+    t.script(subject.statusOp, { status: "running" });
+    await subject.start(t);
+    await subject.start(t);
+    await t.tick(1);
+    expect(t.count(subject.statusOp)).toBe(1);
+    expect(t.store.pollTimers).toEqual([subject.taskId]);
+  });
+});
+
+describe("two polls finishing together", () => {
+  it("each lands on the latest map, neither undoes the other", async () => {
+    const t = setup();
+    t.script("imageStatus", { status: "done", image: "/media/x.png" });
+    await startShotImage(t.store, shot3);
+    await startShotImage(t.store, shot4);
+    await t.tick(1);
+    expect(t.state().shotImages).toEqual({
+      s3: { status: "done", image: "/media/x.png" },
+      s4: { status: "done", image: "/media/x.png" },
+    });
+    expect(t.state().tasks.map((task) => task.state)).toEqual(["done", "done"]);
+  });
+});
+
+describe("startShotImage", () => {
+  it("puts a new running entry at the head, keeping older ones of the shot, and opens the dock", async () => {
+    const t = setup();
+    t.script("imageStatus", { status: "failed" });
+    await startShotImage(t.store, shot3);
+    await t.tick(1);
+    await startShotImage(t.store, shot3);
+    expect(t.state().tasks).toEqual([
+      { id: "s3", title: "镜头 3 — 分镜图", state: "run" },
+      { id: "s3", title: "镜头 3 — 分镜图", state: "fail" },
+    ]);
+    expect(t.state().dockOpen).toBe(true);
+  });
+
+  it("a refusal shows the service's text and marks the shot failed without polling", async () => {
+    const t = setup();
+    t.script("genImage", { ok: false, error: "余额不足" });
+    await startShotImage(t.store, shot3);
+    expect(t.alert).toHaveBeenCalledWith("余额不足");
+    expect(t.state().shotImages.s3).toEqual({ status: "failed" });
+    expect(t.state().tasks[0].state).toBe("fail");
+    expect(t.store.pollTimers).toEqual([]);
+  });
+});
+
+describe("startAllImages", () => {
+  it.each([
+    ["count 0", { ok: true, count: 0, shot_ids: [] }, "所有分镜都已出图"],
+    ["a refusal with a text", { ok: false, error: "余额不足" }, "余额不足"],
+    ["a refusal without a text", { ok: false }, "批量出图失败"],
+  ])("%s: a message and nothing else", async (_case, reply, message) => {
+    const t = setup();
+    t.script("genAllImages", reply);
+    await startAllImages(t.store);
+    expect(t.alert).toHaveBeenCalledWith(message);
+    expect(t.state().tasks).toEqual([]);
+    expect(t.state().dockOpen).toBe(false);
+    expect(t.store.pollTimers).toEqual([]);
+  });
+
+  it("marks every listed key generating, the last one first in the dock, and polls each", async () => {
+    const t = setup();
+    t.script("genAllImages", { ok: true, count: 3, shot_ids: ["s3", "elsewhere", "s4"] });
+    await startAllImages(t.store);
+    expect(t.state().tasks.map((task) => [task.id, task.title])).toEqual([
+      ["s4", "镜头 4 — 分镜图"],
+      ["elsewhere", "镜头  — 分镜图"],
+      ["s3", "镜头 3 — 分镜图"],
+    ]);
+    expect(Object.keys(t.state().shotImages).sort()).toEqual(["elsewhere", "s3", "s4"]);
+    expect(t.state().dockOpen).toBe(true);
+    expect(t.count("genImage")).toBe(0);
+    expect(t.store.pollTimers.sort()).toEqual(["elsewhere", "s3", "s4"]);
+
+    t.script("imageStatus", { status: "done", image: "/media/all.png" });
+    await t.tick(1);
+    expect(t.count("imageStatus")).toBe(3);
+    expect(t.state().tasks.every((task) => task.state === "done")).toBe(true);
+  });
+});
+
+describe("portrait task entries", () => {
+  it("one entry per character, moved to the head on a new start; the dock stays closed", async () => {
+    const t = setup();
+    t.script("charImageStatus", { status: "failed" });
+    await startPortrait(t.store, 7);
+    await startPortrait(t.store, 8);
+    await t.tick(1);
+    await startPortrait(t.store, 7);
+    expect(t.state().tasks).toEqual([
+      { id: "c7", title: "林晚 — 人设图", state: "run" },
+      { id: "c8", title: "顾沉 — 人设图", state: "fail" },
+    ]);
+    expect(t.state().dockOpen).toBe(false);
+  });
+
+  it("a character missing from the list is titled 角色", async () => {
+    const t = setup();
+    await startPortrait(t.store, 99);
+    expect(t.state().tasks[0]).toMatchObject({ id: portraitTaskId(99), title: "角色 — 人设图" });
+  });
+});
+
+describe("character list", () => {
+  it("a fetch replaces the list and rebuilds the portraits from the records", async () => {
+    const t = setup();
+    t.store.update({ portraits: { "7": { status: "generating" } } });
+    t.script("characters", { ok: true, characters: [lin, gu] });
+    await loadCharacters(t.store);
+    expect(t.state().portraits).toEqual({ "8": { status: "done", image: "/media/gu.png" } });
+  });
+
+  it.each([
+    ["a refusal", { ok: false, characters: [] } as Reply],
+    ["no answer", network],
+  ])("%s leaves everything as it was, silently", async (_case, reply) => {
+    const t = setup();
+    t.script("characters", reply);
+    await loadCharacters(t.store);
+    expect(t.state().characterList).toEqual([lin, gu]);
+    expect(t.alert).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ["the service's text", { ok: false, error: "世界观为空" } as Reply, "世界观为空"],
+    ["the fallback", { ok: false } as Reply, "人物生成失败"],
+    ["no answer", network, "人物生成失败"],
+  ])("extraction refused shows %s and clears the busy flag", async (_case, reply, message) => {
+    const t = setup();
+    t.store.update({ characterList: [] });
+    t.script("genCharacters", reply);
+    const running = extractCharacters(t.store);
+    expect(t.state().extracting).toBe(true);
+    await running;
+    expect(t.alert).toHaveBeenCalledWith(message);
+    expect(t.state()).toMatchObject({ extracting: false, characterList: [] });
+  });
+});

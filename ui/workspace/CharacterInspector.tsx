@@ -1,0 +1,80 @@
+import { PersonIcon } from "../styles/icons";
+import { roleLine } from "./characters";
+import { imageOf, isGenerating } from "./imageStates";
+import type { CharacterRecord, Id, ImageState } from "./records";
+import { RemoteImage } from "./RemoteImage";
+
+export interface CharacterInspectorProps {
+  character: CharacterRecord | undefined;
+  state: ImageState | undefined;
+  onPortrait: (id: Id) => void;
+}
+
+/** Inspector of the "people" view, for the inspected character. */
+export function CharacterInspector({ character, state, onPortrait }: CharacterInspectorProps) {
+  if (!character) return <div className="empty-hint">还没有人物</div>;
+  const image = imageOf(state);
+  const generating = isGenerating(state);
+  const start = () => onPortrait(character.id);
+  const placeholder = (
+    <div className="pv-empty pv-action">
+      <PersonIcon className="pv-ic" />
+      <div className="pv-title">未生成人设图</div>
+      <div className="pv-sub">使用下方人设描述生成角色形象</div>
+    </div>
+  );
+  let preview = placeholder;
+  if (generating) preview = <div className="fa-skel" />;
+  else if (image) preview = <RemoteImage src={image} fallback={placeholder} />;
+  return (
+    <>
+      <div className="ih">
+        <div className="t">
+          <h3>{character.name}</h3>
+        </div>
+        <div className="sub">{roleLine(character)}</div>
+      </div>
+      <div className="ibody">
+        <div className="char-preview-block">
+          <div className="insp-preview insp-portrait">{preview}</div>
+          <div className="char-actions">
+            <button className="ia-btn main" disabled={generating} onClick={start}>
+              {image ? "重新生成" : "生成人设图"}
+            </button>
+            <button className="ia-btn">添加参考图</button>
+            <button className="ia-btn">绑定音色</button>
+          </div>
+        </div>
+        <div className="fld prompt-fld">
+          <label>人设描述</label>
+          <div className="prompt-box">{character.appearance_prompt || "—"}</div>
+        </div>
+        <div className="fld compact-fld">
+          <label>音色</label>
+          <div className="ins-text">{character.voice || "未指定"}</div>
+        </div>
+        <div className="fld compact-fld">
+          <label>参考图</label>
+          <div className="refs">
+            {image && (
+              <div className="ref auth">
+                <RemoteImage src={image} fallback={null} />
+              </div>
+            )}
+            <div className="ref add">＋</div>
+          </div>
+        </div>
+      </div>
+      <div className="if">
+        <button
+          className="b pri"
+          style={{ width: "100%", justifyContent: "center" }}
+          disabled={generating}
+          onClick={start}
+        >
+          {generating ? "出人设图中…" : image ? "重新生成 · ¥0.32" : "✨ 生成人设图 · ¥0.32"}
+        </button>
+      </div>
+    </>
+  );
+}

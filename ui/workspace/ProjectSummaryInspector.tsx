@@ -1,0 +1,77 @@
+import { PersonIcon } from "../styles/icons";
+import { imageOf, type ImageMap } from "./imageStates";
+import { idKey, type CharacterRecord, type DramaRecord, type Id } from "./records";
+import { RemoteImage } from "./RemoteImage";
+
+export interface ProjectSummaryInspectorProps {
+  drama: DramaRecord;
+  characters: readonly CharacterRecord[];
+  portraits: ImageMap;
+  /** A chip: select that character and open the "people" view. */
+  onOpenCharacter: (id: Id) => void;
+}
+
+/** Inspector of the "world" view. */
+export function ProjectSummaryInspector({
+  drama,
+  characters,
+  portraits,
+  onOpenCharacter,
+}: ProjectSummaryInspectorProps) {
+  const genres = drama.genre ?? [];
+  return (
+    <>
+      <div className="ih">
+        <div className="t">
+          <h3>项目概要</h3>
+        </div>
+        <div className="sub">{drama.title}</div>
+      </div>
+      <div className="ibody">
+        <div className="fld">
+          <label>一句话故事</label>
+          <div className="ins-text">{drama.logline || "—"}</div>
+        </div>
+        <div className="fld">
+          <label>题材</label>
+          {genres.length > 0 ? (
+            <div className="ins-tags">
+              {genres.map((genre, i) => (
+                <span className="ins-tag" key={i}>
+                  {genre}
+                </span>
+              ))}
+            </div>
+          ) : (
+            <div className="ins-text">—</div>
+          )}
+        </div>
+        <div className="fld">
+          <label>世界观版本</label>
+          <div className="ins-text">v1 · 最新</div>
+        </div>
+        <div className="fld">
+          <label>关联角色{characters.length > 0 ? ` · ${characters.length}` : ""}</label>
+          {characters.length > 0 ? (
+            <div className="ins-people">
+              {characters.map((character, i) => {
+                const image = imageOf(portraits[idKey(character.id)]);
+                const silhouette = <PersonIcon className="fa-sil" />;
+                return (
+                  <div className="ip-chip" key={i} onClick={() => onOpenCharacter(character.id)}>
+                    <div className="ip-av">
+                      {image ? <RemoteImage src={image} fallback={silhouette} /> : silhouette}
+                    </div>
+                    <span>{character.name}</span>
+                  </div>
+                );
+              })}
+            </div>
+          ) : (
+            <div className="ins-text">还没抽取人物</div>
+          )}
+        </div>
+      </div>
+    </>
+  );
+}

@@ -1,0 +1,119 @@
+/**
+ * Set-up shared by the workspace image tests: a drama prepared through the
+ * service's own API (as the account whose token is given), so that each test
+ * drives only the part of the UI it is about.
+ */
+import { expect, type Page } from "@playwright/test";
+import { SERVICE_URL } from "../fixtures";
+
+interface Answer {
+  ok?: boolean;
+  error?: string;
+  [field: string]: unknown;
+}
+
+export interface Shot {
+  shot_id?: string | number;
+  id?: string | number;
+  shot_no?: number;
+}
+
+export interface Episode {
+  id: string | number;
+  status?: string;
+  has_script?: boolean;
+  shots?: Shot[];
+}
+
+export interface Drama {
+  id: string | number;
+  title: string;
+  episodes?: Episode[];
+  style_prompt?: string;
+}
+
+export async function callApi(
+  token: string,
+  method: "GET" | "POST",
+  path: string,
+  body?: object,
+): Promise<Answer> {
+  const response = await fetch(SERVICE_URL + path, {
+    method,
+    headers: { "content-type": "application/json", authorization: `Bearer ${token}` },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  return (await response.json()) as Answer;
+}
+
+async function getDrama(token: string, id: string | number): Promise<Drama> {
+  const answer = await callApi(token, "GET", `/api/dramas/${id}`);
+  expect(answer.ok, answer.error).toBe(true);
+  return answer.drama as Drama;
+}
+
+/** A new drama whose first episode's screenplay is written (and its world document too). */
+export async function createDrama(token: string, title: string): Promise<Drama> {
+  const created = await callApi(token, "POST", "/api/dramas/create", {
+    title,
+    logline: "落魄画师在雨夜的码头救下失忆的少女,卷入一场旧案。",
+    genre: ["悬疑", "爱情"],
+    episode_count: 2,
+  });
+  expect(created.ok, created.error).toBe(true);
+  const id = created.drama_id as string | number;
+  await expect
+    .poll(
+      async () => {
+        const drama = await getDrama(token, id);
+        const first = drama.episodes?.[0];
+        return Boolean(drama.style_prompt) && first?.status === "review";
+      },
+      { timeout: 45_000, message: "the first screenplay and the world document" },
+    )
+    .toBe(true);
+  return getDrama(token, id);
+}
+
+/** A drama whose first episode has been split into shots. */
+export async function createDramaWithShots(token: string, title: string): Promise<Drama> {
+  const drama = await createDrama(token, title);
+  const episode = drama.episodes![0];
+  const split = await callApi(token, "POST", `/api/dramas/episodes/${episode.id}/split`);
+  expect(split.ok, split.error).toBe(true);
+  let shots: Shot[] = [];
+  await expect
+    .poll(
+      async () => {
+        shots = (await getDrama(token, drama.id)).episodes?.[0]?.shots ?? [];
+        return shots.length;
+      },
+      { message: "the first episode's shots" },
+    )
+    .toBeGreaterThan(1);
+  return getDrama(token, drama.id);
+}
+
+/** Opens the drama from the gallery (reloading it so the new card shows). */
+export async function openDrama(page: Page, title: string): Promise<void> {
+  await page.reload();
+  await page.locator(".dcard", { hasText: title }).click();
+  await expect(page.locator(".wb-root .wh")).toBeVisible();
+}
+
+/** The balance in the workspace's top bar, in yuan. */
+export async function shownBalance(page: Page): Promise<number> {
+  const text = (await page.locator(".wb-root .top .cost b").textContent()) ?? "";
+  return Number(text.replace("¥", ""));
+}
+
+/** True once the image has been fetched and decoded (not a broken image). */
+export async function imageLoaded(page: Page, selector: string): Promise<boolean> {
+  return page
+    .locator(selector)
+    .first()
+    .evaluate(
+      (img) => (img as HTMLImageElement).complete && (img as HTMLImageElement).naturalWidth > 0,
+    )
+    .catch(() => false);
+}

@@ -1,0 +1,10 @@
+#include "folders.h"
+
+namespace plotloom {
+
+std::string app_folder(const std::string& base) {
+  const std::string root = base.empty() ? std::string(".") : base;
+  return root + "/" + kAppIdentifier;
+}
+
+}  // namespace plotloom

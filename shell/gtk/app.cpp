@@ -1,0 +1,72 @@
+#include "app.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "app_context.h"
+#include "build_settings.h"
+#include "menu.h"
+#include "window.h"
+
+namespace plotloom::gtk {
+namespace {
+
+[[noreturn]] void fail_startup(const std::string& cause) {
+  std::fprintf(stderr, "启动织影工坊失败: %s\n", cause.c_str());
+  std::exit(101);
+}
+
+// A default build reads no argument of its own; an automation build reads exactly one.
+bool automation_requested(int argc, char** argv) {
+  if constexpr (build::kAutomation) {
+    return argc == 2 && std::string_view(argv[1]) == "--automation";
+  } else {
+    (void)argc;
+    (void)argv;
+    return false;
+  }
+}
+
+struct Shell {
+  const AppContext* context;
+  bool automation;
+};
+
+void on_startup(GtkApplication* app, gpointer data) {
+  install_menu(app, static_cast<Shell*>(data)->context->config);
+}
+
+void on_activate(GtkApplication* app, gpointer data) {
+  const auto* shell = static_cast<Shell*>(data);
+  if (gtk_application_get_windows(app) != nullptr) return;
+  create_main_window(app, *shell->context, shell->automation);
+}
+
+}  // namespace
+
+void run(int argc, char** argv) {
+  const bool automation = automation_requested(argc, argv);
+  const BuildSettings settings{
+      std::string(build::kSessionFileKey, sizeof build::kSessionFileKey - 1), build::kDevServer};
+  auto context = assemble_context_on_startup_thread(settings, embedded_asset_table());
+  if (!context.ok()) fail_startup("cannot assemble the application context: " + context.error());
+
+  if (!gtk_init_check(nullptr, nullptr)) fail_startup("cannot open the display");
+  const AppConfig& config = context.value().config;
+  g_set_application_name(config.product_name.c_str());
+
+  GtkApplication* app = gtk_application_new(config.identifier.c_str(), G_APPLICATION_NON_UNIQUE);
+  if (app == nullptr) fail_startup("cannot create the application");
+  Shell shell{&context.value(), automation};
+  g_signal_connect(app, "startup", G_CALLBACK(on_startup), &shell);
+  g_signal_connect(app, "activate", G_CALLBACK(on_activate), &shell);
+  const int status = g_application_run(G_APPLICATION(app), 0, nullptr);
+  g_object_unref(app);
+  std::exit(status);
+}
+
+}  // namespace plotloom::gtk

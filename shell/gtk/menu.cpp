@@ -1,0 +1,143 @@
+#include "menu.h"
+
+namespace plotloom::gtk {
+namespace {
+
+struct MenuItem {
+  const char* label;
+  const char* action;
+};
+
+GMenu* section(std::initializer_list<MenuItem> items) {
+  GMenu* menu = g_menu_new();
+  for (const MenuItem& item : items) g_menu_append(menu, item.label, item.action);
+  return menu;
+}
+
+void append_submenu(GMenu* bar, const char* label, std::initializer_list<GMenu*> sections) {
+  GMenu* menu = g_menu_new();
+  for (GMenu* part : sections) {
+    g_menu_append_section(menu, nullptr, G_MENU_MODEL(part));
+    g_object_unref(part);
+  }
+  g_menu_append_submenu(bar, label, G_MENU_MODEL(menu));
+  g_object_unref(menu);
+}
+
+void on_about(GSimpleAction*, GVariant*, gpointer data) {
+  auto* app = GTK_APPLICATION(data);
+  GtkWindow* parent = gtk_application_get_active_window(app);
+  gtk_show_about_dialog(parent, "program-name", g_get_application_name(), "version",
+                        g_object_get_data(G_OBJECT(app), "plotloom-version"), "logo",
+                        parent ? gtk_window_get_icon(parent) : nullptr, nullptr);
+}
+
+void on_quit(GSimpleAction*, GVariant*, gpointer data) { g_application_quit(G_APPLICATION(data)); }
+
+WebKitWebView* view_of(gpointer window) {
+  return WEBKIT_WEB_VIEW(g_object_get_data(G_OBJECT(window), "plotloom-view"));
+}
+
+void run_editing(gpointer window, const char* command) {
+  webkit_web_view_execute_editing_command(view_of(window), command);
+}
+
+void on_close(GSimpleAction*, GVariant*, gpointer w) { gtk_window_close(GTK_WINDOW(w)); }
+void on_undo(GSimpleAction*, GVariant*, gpointer w) { run_editing(w, WEBKIT_EDITING_COMMAND_UNDO); }
+void on_redo(GSimpleAction*, GVariant*, gpointer w) { run_editing(w, WEBKIT_EDITING_COMMAND_REDO); }
+void on_cut(GSimpleAction*, GVariant*, gpointer w) { run_editing(w, WEBKIT_EDITING_COMMAND_CUT); }
+void on_copy(GSimpleAction*, GVariant*, gpointer w) { run_editing(w, WEBKIT_EDITING_COMMAND_COPY); }
+void on_paste(GSimpleAction*, GVariant*, gpointer w) {
+  run_editing(w, WEBKIT_EDITING_COMMAND_PASTE);
+}
+void on_select_all(GSimpleAction*, GVariant*, gpointer w) {
+  run_editing(w, WEBKIT_EDITING_COMMAND_SELECT_ALL);
+}
+void on_minimize(GSimpleAction*, GVariant*, gpointer w) { gtk_window_iconify(GTK_WINDOW(w)); }
+
+void on_maximize(GSimpleAction*, GVariant*, gpointer w) {
+  GtkWindow* window = GTK_WINDOW(w);
+  if (gtk_window_is_maximized(window)) {
+    gtk_window_unmaximize(window);
+  } else {
+    gtk_window_maximize(window);
+  }
+}
+
+void on_fullscreen(GSimpleAction*, GVariant*, gpointer w) {
+  GtkWidget* widget = GTK_WIDGET(w);
+  GdkWindow* gdk_window = gtk_widget_get_window(widget);
+  const bool is_fullscreen =
+      gdk_window && (gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_FULLSCREEN);
+  if (is_fullscreen) {
+    gtk_window_unfullscreen(GTK_WINDOW(w));
+  } else {
+    gtk_window_fullscreen(GTK_WINDOW(w));
+  }
+}
+
+}  // namespace
+
+void install_menu(GtkApplication* app, const AppConfig& config) {
+  static const GActionEntry app_actions[] = {
+      {"about", on_about, nullptr, nullptr, nullptr, {}},
+      {"quit", on_quit, nullptr, nullptr, nullptr, {}},
+  };
+  g_action_map_add_action_entries(G_ACTION_MAP(app), app_actions, G_N_ELEMENTS(app_actions), app);
+  g_object_set_data_full(G_OBJECT(app), "plotloom-version", g_strdup(config.version.c_str()),
+                         g_free);
+
+  const std::string about = "关于" + config.product_name;
+  const std::string quit = "退出" + config.product_name;
+  GMenu* bar = g_menu_new();
+  append_submenu(bar, config.product_name.c_str(),
+                 {section({{about.c_str(), "app.about"}}), section({{quit.c_str(), "app.quit"}})});
+  append_submenu(bar, "文件", {section({{"关闭窗口", "win.close"}})});
+  append_submenu(bar, "编辑",
+                 {section({{"撤销", "win.undo"}, {"重做", "win.redo"}}),
+                  section({{"剪切", "win.cut"},
+                           {"复制", "win.copy"},
+                           {"粘贴", "win.paste"},
+                           {"全选", "win.select-all"}})});
+  append_submenu(bar, "视图", {section({{"切换全屏", "win.fullscreen"}})});
+  append_submenu(bar, "窗口",
+                 {section({{"最小化", "win.minimize"}, {"最大化", "win.maximize"}}),
+                  section({{"关闭窗口", "win.close"}})});
+  append_submenu(bar, "帮助", {});
+  gtk_application_set_menubar(app, G_MENU_MODEL(bar));
+  g_object_unref(bar);
+
+  struct Accel {
+    const char* action;
+    const char* keys[2];
+  };
+  static const Accel accels[] = {
+      {"app.quit", {"<Primary>q", nullptr}},  {"win.close", {"<Primary>w", nullptr}},
+      {"win.undo", {"<Primary>z", nullptr}},  {"win.redo", {"<Primary><Shift>z", nullptr}},
+      {"win.cut", {"<Primary>x", nullptr}},   {"win.copy", {"<Primary>c", nullptr}},
+      {"win.paste", {"<Primary>v", nullptr}}, {"win.select-all", {"<Primary>a", nullptr}},
+      {"win.fullscreen", {"F11", nullptr}},   {"win.minimize", {"<Primary>m", nullptr}},
+  };
+  for (const Accel& accel : accels) {
+    gtk_application_set_accels_for_action(app, accel.action, accel.keys);
+  }
+}
+
+void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view) {
+  static const GActionEntry actions[] = {
+      {"close", on_close, nullptr, nullptr, nullptr, {}},
+      {"undo", on_undo, nullptr, nullptr, nullptr, {}},
+      {"redo", on_redo, nullptr, nullptr, nullptr, {}},
+      {"cut", on_cut, nullptr, nullptr, nullptr, {}},
+      {"copy", on_copy, nullptr, nullptr, nullptr, {}},
+      {"paste", on_paste, nullptr, nullptr, nullptr, {}},
+      {"select-all", on_select_all, nullptr, nullptr, nullptr, {}},
+      {"fullscreen", on_fullscreen, nullptr, nullptr, nullptr, {}},
+      {"minimize", on_minimize, nullptr, nullptr, nullptr, {}},
+      {"maximize", on_maximize, nullptr, nullptr, nullptr, {}},
+  };
+  g_object_set_data(G_OBJECT(window), "plotloom-view", view);
+  g_action_map_add_action_entries(G_ACTION_MAP(window), actions, G_N_ELEMENTS(actions), window);
+}
+
+}  // namespace plotloom::gtk

@@ -1,0 +1,93 @@
+#include "window.h"
+
+#include <webkit2/webkit2.h>
+
+#include "bridge.h"
+#include "bridge_glue.h"
+#include "menu.h"
+#include "scheme_handler.h"
+
+namespace plotloom::gtk {
+namespace {
+
+UserFolders user_folders() {
+  const char* data = g_get_user_data_dir();
+  const char* cache = g_get_user_cache_dir();
+  return UserFolders{data ? data : "", cache ? cache : ""};
+}
+
+GdkPixbuf* window_icon(const AppContext& context) {
+  GBytes* pixels = g_bytes_new(context.window_icon.data(), context.window_icon.size());
+  GdkPixbuf* icon = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, kWindowIconSize,
+                                              kWindowIconSize, kWindowIconSize * 4);
+  g_bytes_unref(pixels);
+  return icon;
+}
+
+// The driver asks for a browsing context once per session: hand it the main view.
+WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer view) {
+  return WEBKIT_WEB_VIEW(view);
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer view) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "plotloom-desktop");
+  webkit_application_info_set_version(info, 0, 1, 0);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), view);
+}
+
+// A page (or the driver) closing the view closes the window, and with it the application.
+void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
+
+}  // namespace
+
+void create_main_window(GtkApplication* app, const AppContext& context, bool automation) {
+  const AppConfig& config = context.config;
+  // Nothing of the page outlives the run except what the native commands store.
+  WebKitWebContext* web_context = webkit_web_context_new_ephemeral();
+  webkit_web_context_set_automation_allowed(web_context, automation);
+  register_asset_scheme(web_context, config.scheme.c_str(), *context.assets);
+
+  auto* bridge = new Bridge(
+      context.invoke_key, config.app_origin, CommandEnv{user_folders(), context.session_file_key},
+      [](std::string_view line) { g_debug("%.*s", static_cast<int>(line.size()), line.data()); });
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  g_object_set_data_full(G_OBJECT(content), "plotloom-bridge", bridge,
+                         [](gpointer p) { delete static_cast<Bridge*>(p); });
+  install_bridge(content, *bridge, config.app_origin);
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
+                                            "user-content-manager", content,
+                                            "is-controlled-by-automation", automation, nullptr));
+  g_object_unref(content);
+  g_object_unref(web_context);
+  attach_bridge_view(content, view);
+
+  GtkWidget* window = gtk_application_window_new(app);
+  gtk_window_set_title(GTK_WINDOW(window), config.window.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), config.window.width, config.window.height);
+  GdkGeometry limits{};
+  limits.min_width = config.window.min_width;
+  limits.min_height = config.window.min_height;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &limits, GDK_HINT_MIN_SIZE);
+  gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+  gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
+  GdkPixbuf* icon = window_icon(context);
+  gtk_window_set_icon(GTK_WINDOW(window), icon);
+  g_object_unref(icon);
+  add_window_actions(GTK_APPLICATION_WINDOW(window), view);
+
+  if (automation) {
+    g_signal_connect(webkit_web_view_get_context(view), "automation-started",
+                     G_CALLBACK(on_automation_started), view);
+  }
+  g_signal_connect(view, "close", G_CALLBACK(on_view_close), window);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  webkit_web_view_load_uri(view, config.page_url.c_str());
+  gtk_widget_show_all(window);
+  gtk_window_present(GTK_WINDOW(window));
+}
+
+}  // namespace plotloom::gtk

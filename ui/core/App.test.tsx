@@ -23,7 +23,7 @@ vi.mock("../workspace/DramaWorkspace", () => ({
   },
 }));
 
-const mocked = vi.mocked(api);
+const mocked = vi.mocked(api, true);
 
 function balanceAnswers(...answers: (api.BalanceAnswer | Error)[]) {
   for (const a of answers) {

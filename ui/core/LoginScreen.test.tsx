@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
 import * as api from "./api";
 import { LoginScreen } from "./LoginScreen";
 
@@ -9,7 +9,7 @@ vi.mock("./api", () => ({
 }));
 const auth = vi.mocked(api.auth);
 const saveToken = vi.mocked(api.saveToken);
-let onLogin: ReturnType<typeof vi.fn>;
+let onLogin: Mock<() => void>;
 
 const field = (placeholder: string) => screen.getByPlaceholderText(placeholder) as HTMLInputElement;
 const type = (placeholder: string, value: string) =>

@@ -1,0 +1,219 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { StrictMode } from "react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { CommandPalette } from "./CommandPalette";
+import { DramaWorkspace } from "./DramaWorkspace";
+import { EpisodeTree } from "./EpisodeTree";
+import type { DramaRecord } from "./records";
+import { ScriptView } from "./ScriptView";
+import { TaskDock } from "./TaskDock";
+import { WorkspaceStore } from "./store";
+import { scriptedApi } from "./testing";
+import { useWorkspace } from "./useWorkspace";
+
+const api = vi.hoisted(() => ({
+  drama: { get: vi.fn(), characters: vi.fn(), getScript: vi.fn() },
+  auth: { balance: vi.fn() },
+}));
+vi.mock("../core/api", () => api);
+
+const DRAMA: DramaRecord = {
+  id: 9,
+  title: "重生之复仇千金",
+  episodes: [
+    { id: 1, episode_no: 1, title: "第1集 重生", status: "review", has_script: true, shots: [] },
+    {
+      id: 2,
+      episode_no: 2,
+      title: "第2集 交锋",
+      status: "generating",
+      shots: [{ shot_id: "s1", shot_no: 1, dialogue: "林晚：你终于来了" }],
+    },
+    { id: 3, episode_no: 3, status: "queued" },
+    { id: 4, episode_no: 4, status: "pending" },
+    { id: 5, episode_no: 5, status: "failed" },
+  ],
+};
+
+/** A store already showing `drama`, with everything it sends scripted. */
+async function storeShowing(drama: DramaRecord) {
+  const service = scriptedApi();
+  service.auto("drama.get", { ok: true, drama });
+  const store = new WorkspaceStore({
+    id: 9,
+    api: service.api,
+    onBalance: () => {},
+    alert: () => {},
+  });
+  await store.loadDrama();
+  return { store, service };
+}
+
+/** Renders `view` with the store's live state, as the frame does. */
+function Live({ store, view }: { store: WorkspaceStore; view: typeof EpisodeTree }) {
+  const state = useWorkspace(store);
+  const View = view;
+  return <View store={store} state={state} />;
+}
+
+afterEach(() => {
+  cleanup();
+  vi.clearAllMocks();
+});
+
+describe("EpisodeTree", () => {
+  it("shows progress, statuses, marks and the open episode's shots", async () => {
+    const { store } = await storeShowing(DRAMA);
+    store.update({ arrivedEpisodes: new Set(["1"]) });
+    const { container } = render(<Live store={store} view={EpisodeTree} />);
+    expect(container.querySelector(".td-badge")?.textContent).toBe("5 集");
+    expect(container.querySelector(".ep-progress")?.textContent).toBe("⟳ AI 正在创作剧本 1/5 集…");
+    const rows = [...container.querySelectorAll(".ep-row")].map((row) => [
+      row.className,
+      row.querySelector(".ep-title")?.textContent,
+      row.lastElementChild?.className,
+      row.lastElementChild?.textContent,
+    ]);
+    expect(rows).toEqual([
+      ["ep-row open just-arrived", "重生", "ep-count", "0"],
+      ["ep-row gen", "交锋", "ep-state gen", "⟳"],
+      ["ep-row queued", "第 3 集", "ep-state queued", "·"],
+      ["ep-row pending", "第 4 集", "ep-state pending", "待生成"],
+      ["ep-row failed", "第 5 集", "ep-state failed", "✕"],
+    ]);
+    expect(container.querySelector(".shot-tree")?.textContent).toBe("还没分镜,去「剧本」切分");
+
+    fireEvent.click(screen.getByText("交锋"));
+    expect(store.getState().selectedEpisodeIndex).toBe(1);
+    const shotRow = container.querySelector(".shot-row.on");
+    expect(shotRow?.querySelector(".sr-dot")?.className).toBe("sr-dot review");
+    expect(shotRow?.querySelector(".sr-dlg")?.textContent).toBe("你终于来了");
+
+    fireEvent.click(screen.getByText("加下一集"));
+    expect(store.getState().addDialogOpen).toBe(true);
+  });
+
+  it("shows no banner while nothing is busy", async () => {
+    const { store } = await storeShowing({ ...DRAMA, episodes: DRAMA.episodes!.slice(0, 1) });
+    const { container } = render(<Live store={store} view={EpisodeTree} />);
+    expect(container.querySelector(".ep-progress")).toBeNull();
+  });
+});
+
+describe("TaskDock", () => {
+  it("summarises the entries, lists them when open and toggles on its header", async () => {
+    const { store } = await storeShowing({
+      ...DRAMA,
+      jobs: [{ id: 7, title: "EP2 剧本", state: "done", cost: 1.5 }],
+    });
+    store.pushTask({ id: "s1", title: "镜头 1 — 分镜图", state: "run" });
+    store.pushTask({ id: "c1", title: "林晚 — 人设图", state: "fail" });
+    const { container } = render(<Live store={store} view={TaskDock} />);
+    expect(container.querySelector(".dock")?.className).toBe("dock open"); // a busy episode opened it
+    expect(container.querySelector(".su")?.textContent).toBe("1 进行中 · 1 已完成");
+    expect(container.querySelector(".ms")).not.toBeNull();
+    const jobs = [...container.querySelectorAll(".job")].map((job) => [
+      job.className,
+      job.querySelector(".ji")?.textContent,
+      job.querySelector(".js")?.textContent,
+      job.querySelector(".jst")?.textContent,
+    ]);
+    expect(jobs).toEqual([
+      ["job fail", "🖼", "失败", "✕"],
+      ["job run", "🖼", "gpt-image-2 · 生成中", "…"],
+      ["job done", "📝", "完成 · ¥1.50", "✓"],
+    ]);
+    fireEvent.click(container.querySelector(".dh")!);
+    expect(container.querySelector(".dock")?.className).toBe("dock");
+    expect(container.querySelector(".db")).toBeNull();
+  });
+});
+
+describe("ScriptView", () => {
+  it("moves between its three faces and saves on blur, never an emptied text", async () => {
+    const { store, service } = await storeShowing(DRAMA);
+    const { container } = render(<Live store={store} view={ScriptView} />);
+    expect(screen.getByRole("button", { name: "✨ AI 生成本集剧本" })).toBeTruthy();
+    expect(container.querySelector(".sb-sub")?.textContent).toBe("未生成");
+
+    act(() => store.update({ scriptText: "第1场 咖啡馆\n\n林晚：你好" }));
+    expect(container.querySelector(".sb-sub")?.textContent).toBe("2 行");
+    expect(container.querySelectorAll(".script-doc .sl").length).toBe(2);
+
+    fireEvent.click(screen.getByRole("button", { name: "编辑原文" }));
+    const editor = container.querySelector("textarea.script-editor") as HTMLTextAreaElement;
+    fireEvent.change(editor, { target: { value: "林晚：改过了" } });
+    fireEvent.blur(editor);
+    await act(async () => {});
+    expect(service.pending("drama.saveScript")[0].args).toEqual([1, "林晚：改过了"]);
+
+    fireEvent.change(editor, { target: { value: "" } });
+    expect(container.querySelector("textarea")).toBeNull();
+    expect(container.querySelector(".empty-hint")?.textContent).toContain("本集还没有剧本");
+    expect(service.count("drama.saveScript")).toBe(1);
+  });
+});
+
+describe("CommandPalette", () => {
+  it("finds shots by number, keeps its query and closes on Escape", async () => {
+    const shots = [1, 12, 112].map((n) => ({ shot_id: `s${n}`, shot_no: n, dialogue: "台词" }));
+    const { store } = await storeShowing({ ...DRAMA, episodes: [{ id: 1, episode_no: 1, shots }] });
+    store.setPalette(true);
+    const { container } = render(<Live store={store} view={CommandPalette} />);
+    fireEvent.change(screen.getByPlaceholderText("搜索分镜 / 人物,或输入命令…"), {
+      target: { value: "12" },
+    });
+    const items = [...container.querySelectorAll(".ci")].map((item) => item.textContent);
+    expect(items.slice(3)).toEqual(["🎬镜头 12 · 台词", "🎬镜头 112 · 台词"]);
+    fireEvent.click(screen.getByText("镜头 112 · 台词"));
+    expect(store.getState()).toMatchObject({
+      paletteOpen: false,
+      paletteQuery: "12",
+      currentView: "board",
+      selectedShotIndex: 2,
+    });
+    store.setPalette(true);
+    fireEvent.keyDown(screen.getByDisplayValue("12"), { key: "Escape" });
+    expect(store.getState().paletteOpen).toBe(false);
+  });
+});
+
+describe("DramaWorkspace", () => {
+  beforeEach(() => {
+    api.drama.characters.mockResolvedValue({ ok: true, characters: [] });
+  });
+
+  it("opens once under StrictMode, shows the frame and leaves through the brand", async () => {
+    api.drama.get.mockResolvedValue({ ok: true, drama: DRAMA });
+    const onBack = vi.fn();
+    const { container } = render(
+      <StrictMode>
+        <DramaWorkspace id={9} balance={12.5} onBalance={() => {}} onBack={onBack} />
+      </StrictMode>,
+    );
+    expect(screen.getByText("加载中…")).toBeTruthy();
+    await screen.findByText("短剧工作台", { exact: false });
+    expect(api.drama.get).toHaveBeenCalledTimes(1);
+    expect(api.drama.characters).toHaveBeenCalledTimes(1);
+    expect(container.querySelector(".cost")?.textContent).toBe("余额 ¥12.50");
+    expect(container.querySelector(".crumb .ep")?.textContent).toBe("第1集 重生");
+    expect([...container.querySelectorAll(".tab")].map((t) => t.textContent)).toEqual([
+      " 世界观",
+      " 剧本",
+      " 分镜板",
+      " 人物",
+      " 视频片段",
+    ]);
+    fireEvent.click(container.querySelector(".brand")!);
+    expect(onBack).toHaveBeenCalledTimes(1);
+  });
+
+  it("shows 剧不存在 with a way back when the drama cannot be loaded", async () => {
+    api.drama.get.mockRejectedValue(new TypeError("Failed to fetch"));
+    const onBack = vi.fn();
+    render(<DramaWorkspace id={9} balance={0} onBalance={() => {}} onBack={onBack} />);
+    await screen.findByText("剧不存在");
+    fireEvent.click(screen.getByRole("button", { name: "← 返回" }));
+    expect(onBack).toHaveBeenCalledTimes(1);
+  });
+});

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import { auth, drama, type Id } from "../core/api";
 import { TabIcon } from "../styles/icons";
+import "../styles/workspace.css";
 import { AddEpisodeDialog } from "./AddEpisodeDialog";
 import { CharacterInspector } from "./CharacterInspector";
 import { extractCharacters, inspectedCharacter, loadCharacters, startPortrait } from "./characters";

@@ -1,0 +1,176 @@
+#include "bridge.h"
+
+#include <gtest/gtest.h>
+
+#include "app_context.h"
+#include "temp_folder.h"
+
+namespace plotloom {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::TempFolder;
+
+const std::string kKey = "0123456789abcdefghijklmnopqrstuvw";
+const std::string kInvokeKey = "00112233445566778899aabbccddeeff";
+const std::string kPage = "app://localhost/";
+
+class BridgeTest : public ::testing::Test {
+ protected:
+  TempFolder home;
+  std::vector<std::string> log;
+  Bridge bridge{kInvokeKey, "app://localhost", CommandEnv{home.user_folders(), kKey},
+                [this](std::string_view line) { log.emplace_back(line); }};
+
+  json send(const json& message, const std::string& page = kPage) {
+    return json::parse(bridge.handle(page, message.dump()));
+  }
+  json invoke(const std::string& cmd, const json& args = json::object(),
+              const std::string& page = kPage) {
+    return send({{"key", kInvokeKey}, {"cmd", cmd}, {"args", args}}, page);
+  }
+  // Nothing may appear on disk after a refusal.
+  bool disk_untouched() const { return fs::is_empty(home.path()); }
+};
+
+TEST_F(BridgeTest, RunsTheProgramsCommands) {
+  EXPECT_EQ(invoke("save_token", {{"token", "tok_1"}}), json({{"ok", true}, {"value", nullptr}}));
+  EXPECT_EQ(invoke("load_token"), json({{"ok", true}, {"value", "tok_1"}}));
+  EXPECT_EQ(invoke("clear_token"), json({{"ok", true}, {"value", nullptr}}));
+  EXPECT_EQ(invoke("load_token")["value"], "");
+  // Members a command does not list are ignored; absent args mean none.
+  EXPECT_EQ(send({{"key", kInvokeKey}, {"cmd", "load_token"}})["ok"], true);
+  auto cached = invoke("cache_image", {{"shotId", "12"}, {"dataUrl", "aGk="}, {"extra", 1}});
+  ASSERT_EQ(cached["ok"], true) << cached;
+  EXPECT_TRUE(cached["value"].get<std::string>().ends_with("/com.velquar.plotloom/12.png"));
+}
+
+TEST_F(BridgeTest, CommandErrorsComeBackAsStrings) {
+  fs::create_directories(home.path() / ".local/share/com.velquar.plotloom/session.dat");
+  auto reply = invoke("clear_token");
+  EXPECT_EQ(reply["ok"], false);
+  EXPECT_TRUE(reply["error"].is_string());
+}
+
+TEST_F(BridgeTest, RefusesBadArgumentsBeforeAnythingRuns) {
+  struct Case {
+    std::string cmd;
+    json args;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"save_token", json::object(), "command save_token missing required argument token"},
+      {"save_token", {{"token", 42}}, "command save_token argument token must be a string"},
+      {"save_token", {{"token", nullptr}}, "command save_token argument token must be a string"},
+      {"save_token", json::array({"tok"}), "command save_token missing required argument token"},
+      {"cache_image",
+       {{"shotId", 12}, {"dataUrl", "aGk="}},
+       "command cache_image argument shotId must be a string"},
+      {"cache_image", {{"shotId", "12"}}, "command cache_image missing required argument dataUrl"},
+  };
+  for (const Case& c : cases) {
+    auto reply = invoke(c.cmd, c.args);
+    EXPECT_EQ(reply["ok"], false) << c.cmd << c.args;
+    EXPECT_TRUE(reply["error"].get<std::string>().starts_with(c.expected)) << reply;
+  }
+  EXPECT_TRUE(disk_untouched());
+}
+
+TEST_F(BridgeTest, RefusesUnknownAndBuiltInNames) {
+  EXPECT_EQ(invoke("delete_everything", {{"token", "x"}}),
+            json({{"ok", false}, {"error", "command delete_everything not found"}}));
+  EXPECT_EQ(invoke("Load_Token")["ok"], false);  // names are case-sensitive
+  for (const std::string name : {"window.set_title", "app.version", "path.resolve"}) {
+    EXPECT_EQ(invoke(name), json({{"ok", false}, {"error", "command " + name + " not allowed"}}));
+  }
+  EXPECT_TRUE(disk_untouched());
+}
+
+TEST_F(BridgeTest, RefusesMessagesWithoutThisRunsKey) {
+  const json messages[] = {
+      {{"cmd", "save_token"}, {"args", {{"token", "x"}}}},
+      {{"key", "ffeeddccbbaa99887766554433221100"},
+       {"cmd", "save_token"},
+       {"args", {{"token", "x"}}}},
+      {{"key", kInvokeKey + "0"}, {"cmd", "save_token"}, {"args", {{"token", "x"}}}},
+      {{"key", 42}, {"cmd", "save_token"}, {"args", {{"token", "x"}}}},
+  };
+  for (const json& message : messages) {
+    auto reply = send(message);
+    EXPECT_EQ(reply["ok"], false) << message;
+    EXPECT_NE(reply["error"].get<std::string>().find("invoke key"), std::string::npos);
+  }
+  EXPECT_EQ(log.size(), std::size(messages));
+  EXPECT_TRUE(disk_untouched());
+}
+
+TEST_F(BridgeTest, RefusesPagesOfOtherOrigins) {
+  for (const std::string page : {"http://127.0.0.1:8787/", "https://app.localhost/", "app://evil/",
+                                 "app://localhost.evil/x", "about:blank", ""}) {
+    auto reply = invoke("save_token", {{"token", "x"}}, page);
+    EXPECT_EQ(reply, json({{"ok", false}, {"error", "command save_token not allowed"}})) << page;
+  }
+  EXPECT_EQ(invoke("load_token", json::object(), "app://localhost/gallery?x#y")["ok"], true);
+  fs::remove_all(home.path() / ".local");
+  EXPECT_TRUE(disk_untouched());
+}
+
+TEST_F(BridgeTest, AnswersMalformedMessages) {
+  for (const std::string text : {"", "not json", "[]", "{\"cmd\":7}", "{\"key\":\"x\"}"}) {
+    auto reply = json::parse(bridge.handle(kPage, text));
+    EXPECT_EQ(reply["ok"], false) << text;
+    EXPECT_TRUE(reply["error"].is_string());
+  }
+}
+
+TEST_F(BridgeTest, ScriptCarriesKeyAndOriginAsStringLiterals) {
+  Bridge odd{kInvokeKey, "app://local\"host</script>", CommandEnv{}, [](std::string_view) {}};
+  const std::string script = odd.user_script();
+  EXPECT_NE(script.find("const key = \"" + kInvokeKey + "\";"), std::string::npos);
+  EXPECT_NE(script.find("const origin = \"app://local\\\"host</script>\";"), std::string::npos);
+  EXPECT_NE(script.find("writable: false"), std::string::npos);
+}
+
+TEST(InvokeKey, IsFreshHexOf128Bits) {
+  auto a = draw_invoke_key();
+  auto b = draw_invoke_key();
+  ASSERT_TRUE(a.ok() && b.ok());
+  EXPECT_EQ(a.value().size(), 32u);
+  EXPECT_EQ(a.value().find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(a.value(), b.value());
+}
+
+TEST(InvokeKey, ComparesWholeKeys) {
+  EXPECT_TRUE(keys_equal(kInvokeKey, kInvokeKey));
+  EXPECT_FALSE(keys_equal(kInvokeKey, kInvokeKey.substr(0, 31) + "0"));
+  EXPECT_FALSE(keys_equal(kInvokeKey, kInvokeKey.substr(0, 16)));
+  EXPECT_FALSE(keys_equal("", kInvokeKey));
+}
+
+TEST(OriginOf, TakesSchemeAndAuthority) {
+  EXPECT_EQ(origin_of("app://localhost/index.html"), "app://localhost");
+  EXPECT_EQ(origin_of("APP://localhost"), "app://localhost");
+  EXPECT_EQ(origin_of("http://127.0.0.1:1420/a?b#c"), "http://127.0.0.1:1420");
+  EXPECT_EQ(origin_of("http://user@127.0.0.1:1420/"), "http://127.0.0.1:1420");
+  EXPECT_EQ(origin_of("about:blank"), "");
+}
+
+TEST(AppContext, AssemblesOnItsOwnThread) {
+  AssetTable table;
+  const std::uint8_t page[] = {0};
+  table.assets["/index.html"] = {page, sizeof page};
+  auto context = assemble_context_on_startup_thread({kKey, false}, table);
+  ASSERT_TRUE(context.ok()) << context.error();
+  EXPECT_EQ(context.value().config.page_url, "app://localhost/");
+  EXPECT_EQ(context.value().window_icon.size(), 32u * 32u * 4u);
+  EXPECT_EQ(context.value().invoke_key.size(), 32u);
+
+  EXPECT_FALSE(assemble_context_on_startup_thread({kKey, false}, AssetTable{}).ok());
+  auto dev = assemble_context({kKey, true}, AssetTable{});
+  ASSERT_TRUE(dev.ok());
+  EXPECT_EQ(dev.value().config.page_url, "http://127.0.0.1:1420/");
+}
+
+}  // namespace
+}  // namespace plotloom

@@ -1,0 +1,129 @@
+#include "token_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "base64.h"
+#include "temp_folder.h"
+
+namespace plotloom {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+const std::string kKey = "0123456789abcdefghijklmnopqrstuvw";  // 33 bytes
+
+class TokenStoreTest : public ::testing::Test {
+ protected:
+  TempFolder home;
+  TokenStore store{home.user_folders(), kKey};
+  fs::path folder() const { return home.path() / ".local/share/com.velquar.plotloom"; }
+  fs::path file() const { return folder() / "session.dat"; }
+};
+
+TEST_F(TokenStoreTest, LoadWithoutFileAnswersEmptyAndLeavesTheFolderBehind) {
+  auto token = store.load_token();
+  ASSERT_TRUE(token.ok()) << token.error();
+  EXPECT_EQ(token.value(), "");
+  EXPECT_TRUE(fs::is_directory(folder()));
+}
+
+TEST_F(TokenStoreTest, SavedTokensReadBack) {
+  const std::string tokens[] = {
+      "tok_abc123",
+      "会话令牌-ünïcödé-🎬",
+      std::string(100, 'x') + "the key repeats every 33 bytes" + std::string(40, 'y'),
+      "",
+  };
+  for (const std::string& token : tokens) {
+    ASSERT_TRUE(store.save_token(token).ok()) << token;
+    auto loaded = store.load_token();
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_EQ(loaded.value(), token);
+  }
+}
+
+TEST_F(TokenStoreTest, FileHoldsExactlyTheBase64OfTheScrambledBytes) {
+  const std::string token = std::string(40, 'A') + "é";
+  ASSERT_TRUE(store.save_token(token).ok());
+  std::string expected_bytes = token;
+  for (std::size_t i = 0; i < token.size(); ++i) expected_bytes[i] ^= kKey[i % 33];
+  EXPECT_EQ(testing::read_bytes(file()), base64_encode(expected_bytes));
+  // Byte 33 starts the key afresh.
+  EXPECT_EQ(expected_bytes[33], static_cast<char>('A' ^ '0'));
+
+  ASSERT_TRUE(store.save_token("").ok());
+  EXPECT_EQ(testing::read_bytes(file()), "");
+}
+
+TEST_F(TokenStoreTest, SaveReplacesTheFileWithOwnerOnlyPermissionsAndNoLeftovers) {
+  ASSERT_TRUE(store.save_token(std::string(500, 'z')).ok());
+  ASSERT_TRUE(store.save_token("short").ok());
+  struct stat st;
+  ASSERT_EQ(::stat(file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(store.load_token().value(), "short");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1);
+}
+
+TEST_F(TokenStoreTest, WhiteSpaceAroundTheTextIsIgnored) {
+  const std::string text = base64_encode(scramble("tok_ws", kKey));
+  for (const std::string& content :
+       {text + "\n", "  " + text + " \t\r\n", "\xe3\x80\x80" + text + "\xc2\xa0"}) {
+    testing::write_bytes(file(), content);
+    auto loaded = store.load_token();
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_EQ(loaded.value(), "tok_ws");
+  }
+}
+
+TEST_F(TokenStoreTest, DamagedFilesAnswerErrorsNotTokens) {
+  const std::string text = base64_encode(scramble("tok_abcd", kKey));  // 8 bytes: one "="
+  ASSERT_EQ(text.back(), '=');
+  const std::pair<std::string, std::string> cases[] = {
+      {text.substr(0, 4) + " " + text.substr(4), "invalid Base64"},
+      {text.substr(0, text.size() - 1), "invalid Base64"},  // padding missing
+      {"not base64!", "invalid Base64"},
+      {"\xff\xfe", "UTF-8"},                                     // the file is not text
+      {base64_encode(scramble("\xc3\x28 bad", kKey)), "UTF-8"},  // not UTF-8 once unscrambled
+  };
+  for (const auto& [content, fault] : cases) {
+    testing::write_bytes(file(), content);
+    auto loaded = store.load_token();
+    ASSERT_FALSE(loaded.ok()) << content;
+    EXPECT_NE(loaded.error().find(fault), std::string::npos) << loaded.error();
+  }
+}
+
+TEST_F(TokenStoreTest, ClearRemovesTheFileAndSucceedsWhenNoneIsLeft) {
+  ASSERT_TRUE(store.save_token("tok").ok());
+  EXPECT_TRUE(store.clear_token().ok());
+  EXPECT_FALSE(fs::exists(file()));
+  EXPECT_TRUE(store.clear_token().ok());
+  EXPECT_TRUE(fs::is_directory(folder()));
+  EXPECT_EQ(store.load_token().value(), "");
+}
+
+TEST_F(TokenStoreTest, FileSystemFailuresComeBackAsErrors) {
+  fs::create_directories(file());  // the name is taken by a folder
+  EXPECT_FALSE(store.clear_token().ok());
+  EXPECT_FALSE(store.save_token("tok").ok());
+  EXPECT_FALSE(store.load_token().ok());
+
+  TempFolder other;
+  testing::write_bytes(other.path() / ".local/share", "a file where the folder belongs");
+  TokenStore blocked(other.user_folders(), kKey);
+  auto saved = blocked.save_token("tok");
+  ASSERT_FALSE(saved.ok());
+  EXPECT_NE(saved.error().find("Not a directory"), std::string::npos) << saved.error();
+}
+
+TEST_F(TokenStoreTest, NoKnownFolderFallsBackToTheWorkingFolder) {
+  TokenStore relative(UserFolders{"", ""}, kKey);
+  EXPECT_EQ(relative.session_path(), "./com.velquar.plotloom/session.dat");
+  fs::remove_all("./com.velquar.plotloom");
+}
+
+}  // namespace
+}  // namespace plotloom

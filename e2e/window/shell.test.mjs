@@ -1,0 +1,222 @@
+// The real window, driven through WebKitWebDriver: serving from the embedded table, the
+// bridge and its refusals, the session file on disk, and cross-origin requests.
+// Run by scripts/test-window, which builds the executable and sets PLOTLOOM_BINARY and
+// SESSION_FILE_KEY.
+import assert from "node:assert/strict";
+import { mkdtempSync, readFileSync, rmSync, statSync, existsSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { Driver, waitFor } from "./webdriver.mjs";
+
+const binary = process.env.PLOTLOOM_BINARY;
+const sessionFileKey = process.env.SESSION_FILE_KEY;
+assert.ok(binary && sessionFileKey, "run through scripts/test-window");
+
+const APP_ORIGIN = "app://localhost";
+
+// Base64 of the token's UTF-8 bytes, each XORed with key byte (i mod 33).
+function expectedFileText(token) {
+  const key = Buffer.from(sessionFileKey, "latin1");
+  const bytes = Buffer.from(token, "utf8").map((b, i) => b ^ key[i % key.length]);
+  return Buffer.from(bytes).toString("base64");
+}
+
+// A loopback HTTP server that records what it saw; `handler` answers each request.
+async function startServer(handler) {
+  const seen = [];
+  const server = createServer((req, res) => {
+    seen.push({ method: req.method, url: req.url, headers: req.headers });
+    handler(req, res);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return { server, seen, origin: `http://127.0.0.1:${server.address().port}` };
+}
+
+describe("main window", { timeout: 90000 }, () => {
+  const home = mkdtempSync(join(tmpdir(), "plotloom-window-"));
+  const sessionFile = join(home, "data", "com.velquar.plotloom", "session.dat");
+  const env = {
+    ...process.env,
+    HOME: home,
+    XDG_DATA_HOME: join(home, "data"),
+    XDG_CACHE_HOME: join(home, "cache"),
+  };
+  let driver;
+  let session;
+  const servers = [];
+
+  async function openWindow() {
+    session = await driver.newSession(binary);
+    await waitFor(
+      () => session.execute("return document.documentElement.dataset.fixture === 'ready'"),
+      { what: "the entry page's script" },
+    );
+  }
+
+  before(async () => {
+    driver = await Driver.start(env);
+    await openWindow();
+  });
+
+  after(async () => {
+    await session?.delete().catch(() => {});
+    await driver?.stop();
+    for (const { server } of servers) server.close();
+    rmSync(home, { recursive: true, force: true });
+  });
+
+  test("opens on the entry page with its script and style sheet from the embedded table", async () => {
+    assert.equal(await session.url(), `${APP_ORIGIN}/`);
+    const page = await session.execute(`return {
+      title: document.title,
+      root: document.getElementById("root").textContent,
+      color: getComputedStyle(document.getElementById("root")).color,
+      origin: location.origin,
+    }`);
+    assert.deepEqual(page, {
+      title: "织影工坊",
+      root: "启动中…",
+      color: "rgb(236, 238, 242)",
+      origin: APP_ORIGIN,
+    });
+
+    // A client-side route is answered with the entry page.
+    await session.navigate(`${APP_ORIGIN}/gallery/42`);
+    assert.equal(await session.execute("return document.documentElement.dataset.fixture"), "ready");
+  });
+
+  test("the bridge object is frozen and cannot be replaced", async () => {
+    const bridge = await session.execute(`
+      const descriptor = Object.getOwnPropertyDescriptor(window, "__SHELL_INTERNALS__");
+      const original = window.__SHELL_INTERNALS__;
+      try { window.__SHELL_INTERNALS__ = { invoke: () => "hijacked" }; } catch {}
+      try { original.invoke = () => "hijacked"; } catch {}
+      return {
+        writable: descriptor.writable,
+        configurable: descriptor.configurable,
+        frozen: Object.isFrozen(original),
+        same: window.__SHELL_INTERNALS__ === original && original.invoke.length === 3,
+        keyVisible: JSON.stringify(Object.keys(original)),
+      };`);
+    assert.deepEqual(bridge, {
+      writable: false,
+      configurable: false,
+      frozen: true,
+      same: true,
+      keyVisible: '["invoke"]',
+    });
+  });
+
+  test("save_token, load_token and clear_token change session.dat as specified", async () => {
+    assert.deepEqual(await session.invoke("load_token"), { ok: true, value: "" });
+
+    const token = "会话令牌-tok_0123456789-abcdefghijklmnopqrstuvwxyz";
+    assert.deepEqual(await session.invoke("save_token", { token }), { ok: true, value: null });
+    assert.equal(readFileSync(sessionFile, "latin1"), expectedFileText(token));
+    assert.equal(statSync(sessionFile).mode & 0o777, 0o600);
+    assert.deepEqual(await session.invoke("load_token"), { ok: true, value: token });
+
+    assert.deepEqual(await session.invoke("clear_token"), { ok: true, value: null });
+    assert.equal(existsSync(sessionFile), false);
+    assert.deepEqual(await session.invoke("clear_token"), { ok: true, value: null });
+  });
+
+  test("a restarted window reads the saved token back", async () => {
+    const token = "tok_survives_restart";
+    assert.deepEqual(await session.invoke("save_token", { token }), { ok: true, value: null });
+    await session.delete();
+    session = undefined;
+    await openWindow();
+    assert.deepEqual(await session.invoke("load_token"), { ok: true, value: token });
+  });
+
+  test("unknown names, built-in facilities and bad arguments are refused with a string", async () => {
+    const before = readFileSync(sessionFile, "latin1");
+    const unknown = await session.invoke("drop_everything", { token: "x" });
+    assert.equal(unknown.ok, false);
+    assert.equal(unknown.type, "string");
+    assert.match(unknown.error, /drop_everything/);
+
+    const builtin = await session.invoke("window.set_title", { title: "hijacked" });
+    assert.deepEqual(builtin, {
+      ok: false,
+      error: "command window.set_title not allowed",
+      type: "string",
+    });
+
+    const missing = await session.invoke("save_token", {});
+    assert.equal(missing.ok, false);
+    assert.match(missing.error, /save_token.*token/);
+    const mistyped = await session.invoke("cache_image", { shotId: 12, dataUrl: "aGk=" });
+    assert.match(mistyped.error, /cache_image.*shotId/);
+
+    // Posting past the bridge object, without this run's key.
+    const forged = await session.executeAsync(`
+      const reply = await window.webkit.messageHandlers.plotloomBridge.postMessage(
+        JSON.stringify({ key: "00000000000000000000000000000000", cmd: "save_token",
+                         args: { token: "forged" } }));
+      return JSON.parse(reply);`);
+    assert.equal(forged.ok, false);
+    assert.match(forged.error, /invoke key/);
+
+    assert.equal(readFileSync(sessionFile, "latin1"), before);
+    assert.equal(existsSync(join(home, "cache", "com.velquar.plotloom")), false);
+  });
+
+  test("a page of another origin gets no working bridge", async () => {
+    const foreign = await startServer((req, res) => {
+      res.writeHead(200, { "content-type": "text/html" });
+      res.end("<!doctype html><title>elsewhere</title><p>elsewhere</p>");
+    });
+    servers.push(foreign);
+    const before = readFileSync(sessionFile, "latin1");
+    await session.navigate(`${foreign.origin}/`);
+    assert.equal(await session.execute("return document.title"), "elsewhere");
+    assert.equal(await session.execute("return typeof window.__SHELL_INTERNALS__"), "undefined");
+
+    const posted = await session.executeAsync(`
+      const channel = window.webkit?.messageHandlers?.plotloomBridge;
+      if (!channel) return { reachable: false };
+      const reply = JSON.parse(await channel.postMessage(JSON.stringify(
+        { key: "00112233445566778899aabbccddeeff", cmd: "save_token", args: { token: "x" } })));
+      return { reachable: true, ok: reply.ok };`);
+    assert.notEqual(posted.ok, true);
+    assert.equal(readFileSync(sessionFile, "latin1"), before);
+  });
+
+  test("the page reaches a service of another origin with preflighted requests", async () => {
+    const service = await startServer((req, res) => {
+      const cors = {
+        "access-control-allow-origin": req.headers.origin ?? "*",
+        "access-control-allow-headers": "authorization, content-type",
+        "access-control-allow-methods": "GET, POST, OPTIONS",
+      };
+      if (req.method === "OPTIONS") {
+        res.writeHead(204, cors);
+        res.end();
+        return;
+      }
+      res.writeHead(200, { ...cors, "content-type": "application/json" });
+      res.end(JSON.stringify({ ok: true, balance_yuan: 12.5 }));
+    });
+    servers.push(service);
+    await session.navigate(`${APP_ORIGIN}/`);
+    const answer = await session.executeAsync(
+      `const response = await fetch(args[0] + "/api/platform/balance", {
+         method: "POST",
+         headers: { "content-type": "application/json", authorization: "Bearer tok" },
+         body: "{}",
+       });
+       return response.json();`,
+      service.origin,
+    );
+    assert.deepEqual(answer, { ok: true, balance_yuan: 12.5 });
+    const preflight = service.seen.find((r) => r.method === "OPTIONS");
+    const post = service.seen.find((r) => r.method === "POST");
+    assert.ok(preflight, "the request was preflighted");
+    assert.equal(post.headers.origin, APP_ORIGIN);
+    assert.equal(post.headers.authorization, "Bearer tok");
+  });
+});

@@ -1,0 +1,154 @@
+// A minimal W3C WebDriver client for WebKitWebDriver, plus the processes around it: the
+// driver runs in a process group of its own so that it, the window it starts and the
+// window's web processes all go away together, also when a test fails.
+import { spawn } from "node:child_process";
+import { createServer } from "node:net";
+
+export async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+export async function waitFor(
+  condition,
+  { timeoutMs = 20000, intervalMs = 50, what = "condition" } = {},
+) {
+  const deadline = Date.now() + timeoutMs;
+  let lastError;
+  for (;;) {
+    try {
+      const value = await condition();
+      if (value) return value;
+    } catch (error) {
+      lastError = error;
+    }
+    if (Date.now() > deadline) {
+      throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ""}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, intervalMs));
+  }
+}
+
+export class Driver {
+  static async start(env) {
+    const port = await freePort();
+    const child = spawn("WebKitWebDriver", [`--port=${port}`], {
+      env,
+      detached: true,
+      stdio: ["ignore", "ignore", "pipe"],
+    });
+    let log = "";
+    child.stderr.on("data", (chunk) => (log += chunk));
+    const driver = new Driver(child, `http://127.0.0.1:${port}`, () => log);
+    const exited = new Promise((resolve) => child.once("exit", resolve));
+    await Promise.race([
+      waitFor(async () => (await driver.request("GET", "/status")).ready, {
+        what: "WebKitWebDriver",
+      }),
+      exited.then(() => {
+        throw new Error(`WebKitWebDriver exited: ${log}`);
+      }),
+    ]);
+    return driver;
+  }
+
+  constructor(child, baseUrl, log) {
+    this.child = child;
+    this.baseUrl = baseUrl;
+    this.log = log;
+  }
+
+  async request(method, path, body) {
+    const response = await fetch(this.baseUrl + path, {
+      method,
+      headers: body ? { "content-type": "application/json" } : {},
+      body: body ? JSON.stringify(body) : undefined,
+    });
+    const { value } = await response.json();
+    if (!response.ok) {
+      throw new Error(`${method} ${path}: ${value?.error}: ${value?.message}\n${this.log()}`);
+    }
+    return value;
+  }
+
+  // Launches the window; it opens on its entry page.
+  async newSession(binary) {
+    const value = await this.request("POST", "/session", {
+      capabilities: {
+        alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation"] } },
+      },
+    });
+    return new Session(this, value.sessionId);
+  }
+
+  // Ends the driver and everything it started.
+  async stop() {
+    if (this.child.exitCode !== null || this.child.signalCode !== null) return;
+    const exited = new Promise((resolve) => this.child.once("exit", resolve));
+    const kill = (signal) => {
+      try {
+        process.kill(-this.child.pid, signal);
+      } catch {
+        // already gone
+      }
+    };
+    kill("SIGTERM");
+    const timer = setTimeout(() => kill("SIGKILL"), 3000);
+    await exited;
+    clearTimeout(timer);
+  }
+}
+
+export class Session {
+  constructor(driver, id) {
+    this.driver = driver;
+    this.id = id;
+  }
+
+  request(method, path, body) {
+    return this.driver.request(method, `/session/${this.id}${path}`, body);
+  }
+
+  url() {
+    return this.request("GET", "/url");
+  }
+
+  navigate(url) {
+    return this.request("POST", "/url", { url });
+  }
+
+  execute(script, ...args) {
+    return this.request("POST", "/execute/sync", { script, args });
+  }
+
+  // Runs `body` as an async function; its result comes back through WebDriver.
+  executeAsync(body, ...args) {
+    const script = `const done = arguments[arguments.length - 1];
+      (async (...args) => { ${body} })(...Array.prototype.slice.call(arguments, 0, -1))
+        .then(done, (e) => done({ scriptError: String(e) }));`;
+    return this.request("POST", "/execute/async", { script, args });
+  }
+
+  // Calls the bridge from the page; answers { ok, value } or { ok: false, error, type }.
+  invoke(cmd, args) {
+    return this.executeAsync(
+      `try {
+         return { ok: true, value: await window.__SHELL_INTERNALS__.invoke(args[0], args[1]) };
+       } catch (e) {
+         return { ok: false, error: e, type: typeof e };
+       }`,
+      cmd,
+      args,
+    );
+  }
+
+  delete() {
+    return this.driver.request("DELETE", `/session/${this.id}`);
+  }
+}

@@ -148,6 +148,9 @@ export class Service {
    * Makes the service misbehave for `op`: "error" and "http500" answer
    * { ok: false, error }, "nonjson" an HTML page, "empty" nothing, "delay" waits
    * `ms` first, "reset" drops the connection. `times` limits it to that many calls.
+   * Chromium silently retries a request whose reused connection was reset, so
+   * a "reset" with `times: 1` is spent on the first attempt and the retry
+   * succeeds: give "reset" without `times` and clear it when done.
    */
   async fault(
     op: Operation,

@@ -47,7 +47,9 @@ export default defineConfig({
     {
       command: `npm --prefix ../localservice start -- --port ${SERVICE_PORT} --db :memory: --dev-controls --speed ${speed}`,
       url: `${SERVICE_URL}/__dev/outbox?email=ready@example.com`,
-      reuseExistingServer: false,
+      // E2E_REUSE_SERVICE=1: use a service already listening there (it needs
+      // --dev-controls), e.g. one kept running while writing specs.
+      reuseExistingServer: !!process.env.E2E_REUSE_SERVICE,
       timeout: 180_000,
       stdout: "ignore",
       stderr: "pipe",

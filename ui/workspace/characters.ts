@@ -71,6 +71,7 @@ export async function extractCharacters(store: WorkspaceStore): Promise<void> {
 export async function startPortrait(store: WorkspaceStore, characterId: Id): Promise<void> {
   const taskId = portraitTaskId(characterId);
   const character = store.getState().characterList.find((c) => sameId(c.id, characterId));
+  store.stopPoll(taskId); // an earlier generation's poll would report on the old portrait
   store.setPortrait(characterId, { status: "generating" });
   store.removeTasks(taskId);
   store.pushTask({

@@ -15,7 +15,8 @@ const drama: DramaRecord = {
 const lin: CharacterRecord = { id: 7, name: "林晚" };
 const gu: CharacterRecord = { id: 8, name: "顾沉", image: "/media/gu.png" };
 
-type Reply = Envelope | Error;
+// A promise stands for an answer that arrives when the test resolves it.
+type Reply = Envelope | Error | Promise<Envelope>;
 
 /** Scripted service: each operation answers from its queue (the last answer repeats). */
 function setup() {
@@ -172,14 +173,24 @@ describe.each(subjects)("$subject image state", (subject) => {
     expect(t.state().tasks[0]).toMatchObject({ id: subject.taskId, state: "done" });
   });
 
-  it("starting again replaces the running poll, and its late answer has no say", async () => {
+  it("starting again stops the earlier poll at once: it never reports on the old image", async () => {
     const t = setup();
-    t.script(subject.statusOp, { status: "running" });
+    t.script(subject.statusOp, { status: "done", image: "/media/old.png" });
     await subject.start(t);
-    await subject.start(t);
+    let answerStart = (_reply: Envelope) => {};
+    t.script(subject.startOp, new Promise<Envelope>((resolve) => (answerStart = resolve)));
+    const restarted = subject.start(t);
+    await t.tick(2);
+    expect(t.count(subject.statusOp)).toBe(0);
+    expect(subject.images(t)[subject.key]).toEqual({ status: "generating" });
+
+    t.script(subject.statusOp, { status: "done", image: "/media/new.png" });
+    answerStart({ ok: true });
+    await restarted;
+    expect(t.store.pollTimers).toEqual([subject.taskId]);
     await t.tick(1);
     expect(t.count(subject.statusOp)).toBe(1);
-    expect(t.store.pollTimers).toEqual([subject.taskId]);
+    expect(subject.images(t)[subject.key]).toEqual({ status: "done", image: "/media/new.png" });
   });
 });
 

@@ -20,6 +20,8 @@ function shotTask(key: Id, shot: ShotRecord | undefined): TaskEntry {
 /** The "✨ 生成首帧" / "重新生成首帧" buttons. */
 export async function startShotImage(store: WorkspaceStore, shot: ShotRecord): Promise<void> {
   const key = shotKey(shot);
+  // An earlier generation's poll would report on the image being replaced.
+  store.stopPoll(idKey(key));
   store.setShotImage(key, { status: "generating" });
   store.pushTask(shotTask(key, shot));
   store.openDock();

@@ -1,8 +1,8 @@
 // Build-time generator: compresses every file of the UI build folder with Brotli (best
-// quality) into a C++ source holding the asset table, and lists the files it read in a
-// depfile so that changing one re-runs only this step and what depends on its output.
+// quality) into a C++ source holding the asset table and the script hash list. Only that
+// source depends on the UI files, so changing one rebuilds it and relinks, nothing more.
 //
-// Usage: embed_assets <dist folder or "-" for none> <output.cpp> <depfile>
+// Usage: embed_assets <dist folder or "-" for none> <output.cpp>
 
 #include <brotli/encode.h>
 #include <glib.h>
@@ -73,34 +73,19 @@ std::string cpp_string(const std::string& text) {
   return out;
 }
 
-std::string depfile_path(const std::string& path) {
-  std::string out;
-  for (char c : path) {
-    if (c == ' ' || c == '#') out += '\\';
-    if (c == '$') out += '$';
-    out += c;
-  }
-  return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: embed_assets <dist folder|-> <output.cpp> <depfile>\n";
+  if (argc != 3) {
+    std::cerr << "usage: embed_assets <dist folder|-> <output.cpp>\n";
     return 2;
   }
   try {
     const std::string dist = argv[1];
     std::vector<fs::path> files;
-    // Folders are listed too: adding or removing a file changes their time stamps.
-    std::string deps;
     if (dist != "-") {
-      deps.append(" ").append(depfile_path(fs::absolute(dist).string()));
       for (const auto& entry : fs::recursive_directory_iterator(dist)) {
         if (entry.is_regular_file()) files.push_back(entry.path());
-        if (entry.is_directory())
-          deps.append(" ").append(depfile_path(fs::absolute(entry.path()).string()));
       }
     }
     std::sort(files.begin(), files.end());
@@ -122,7 +107,6 @@ int main(int argc, char** argv) {
       if (key.ends_with(".js") || key.ends_with(".mjs")) {
         hashes << "          " << cpp_string(script_hash(data)) << ",\n";
       }
-      deps.append(" ").append(depfile_path(fs::absolute(files[i]).string()));
     }
 
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
@@ -135,9 +119,6 @@ int main(int argc, char** argv) {
         << hashes.str() << "      }};\n  return table;\n}\n\n}  // namespace plotloom\n";
     if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
 
-    std::ofstream dep(argv[3], std::ios::trunc);
-    dep << depfile_path(argv[2]) << ":" << deps << "\n";
-    if (!dep) throw std::runtime_error(std::string("cannot write ") + argv[3]);
   } catch (const std::exception& e) {
     std::cerr << "embed_assets: " << e.what() << "\n";
     return 1;

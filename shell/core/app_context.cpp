@@ -24,8 +24,8 @@ std::vector<std::uint8_t> draw_window_icon() {
       const double coverage = std::clamp(6.0 - d + 0.5, 0.0, 1.0);
       if (coverage <= 0) continue;
       // Indigo accent, with two crossing light bands: warp and weft.
-      const bool warp = (x + y) % 12 < 3;
-      const bool weft = (x - y + 64) % 12 < 2;
+      const bool warp = (x + y + 8) % 16 < 3;
+      const bool weft = (x - y + 72) % 16 < 2;
       std::uint8_t r = 0x5b, g = 0x6c, b = 0xff;
       if (warp || weft) r = 0xec, g = 0xee, b = 0xf2;
       std::uint8_t* p = &pixels[(y * n + x) * 4];

@@ -87,6 +87,26 @@ describe("main window", { timeout: 90000 }, () => {
     assert.equal(await session.execute("return document.documentElement.dataset.fixture"), "ready");
   });
 
+  test("the window opens centred at 1440 × 900 and keeps its minimum size", async () => {
+    const rect = await session.request("GET", "/window/rect");
+    const screen = await session.execute("return { width: screen.width, height: screen.height }");
+    assert.equal(rect.width, 1440);
+    assert.equal(rect.height, 900);
+    assert.ok(Math.abs(rect.x - (screen.width - 1440) / 2) <= 1, `x ${rect.x}`);
+    assert.ok(Math.abs(rect.y - (screen.height - 900) / 2) <= 1, `y ${rect.y}`);
+
+    // Asked to shrink below its minimum, the window stops at 1100 × 700.
+    await session.request("POST", "/window/rect", { width: 800, height: 500 });
+    await waitFor(
+      async () => {
+        const { width, height } = await session.request("GET", "/window/rect");
+        return width === 1100 && height === 700;
+      },
+      { what: "the window to stop at 1100 × 700", timeoutMs: 5000 },
+    );
+    await session.request("POST", "/window/rect", { width: 1440, height: 900 });
+  });
+
   test("the bridge object is frozen and cannot be replaced", async () => {
     const bridge = await session.execute(`
       const descriptor = Object.getOwnPropertyDescriptor(window, "__SHELL_INTERNALS__");

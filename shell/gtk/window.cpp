@@ -61,9 +61,9 @@ void create_main_window(GtkApplication* app, const AppContext& context, bool aut
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
                                             "user-content-manager", content,
                                             "is-controlled-by-automation", automation, nullptr));
-  g_object_unref(content);
-  g_object_unref(web_context);
   attach_bridge_view(content, view);
+  g_object_unref(content);  // the view holds both from here on
+  g_object_unref(web_context);
 
   GtkWidget* window = gtk_application_window_new(app);
   gtk_window_set_title(GTK_WINDOW(window), config.window.title.c_str());

@@ -129,6 +129,22 @@ describe("main window", { timeout: 90000 }, () => {
     });
   });
 
+  test("page code cannot read the invoke key while a call is sent", async () => {
+    const seen = await session.executeAsync(`
+      const keys = [];
+      Object.prototype.toJSON = function () {
+        if (Object.hasOwn(this, "key")) keys.push(this.key);
+        return this;
+      };
+      try {
+        const value = await window.__SHELL_INTERNALS__.invoke("load_token", {});
+        return { keys, value };
+      } finally {
+        delete Object.prototype.toJSON;
+      }`);
+    assert.deepEqual(seen, { keys: [], value: "" });
+  });
+
   test("save_token, load_token and clear_token change session.dat as specified", async () => {
     assert.deepEqual(await session.invoke("load_token"), { ok: true, value: "" });
 

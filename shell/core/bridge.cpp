@@ -35,7 +35,9 @@ constexpr char kScriptTemplate[] = R"JS((() => {
     return new NativePromise((resolve, reject) => {
       let message;
       try {
-        message = stringify({ key, cmd, args: args === undefined ? {} : args,
+        // No prototype, so nothing the page adds to Object.prototype (toJSON, getters)
+        // ever sees the key.
+        message = stringify({ __proto__: null, key, cmd, args: args === undefined ? {} : args,
                               options: options === undefined ? null : options });
         const sent = apply(post, channel, [message]);
         apply(then, sent, [(reply) => {

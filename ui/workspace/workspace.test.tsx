@@ -1,10 +1,12 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { StrictMode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { AddEpisodeDialog } from "./AddEpisodeDialog";
 import { CommandPalette } from "./CommandPalette";
 import { DramaWorkspace } from "./DramaWorkspace";
 import { EpisodeTree } from "./EpisodeTree";
 import type { DramaRecord } from "./records";
+import { ScriptInspector } from "./ScriptInspector";
 import { ScriptView } from "./ScriptView";
 import { TaskDock } from "./TaskDock";
 import { WorkspaceStore } from "./store";
@@ -151,6 +153,46 @@ describe("ScriptView", () => {
     expect(container.querySelector("textarea")).toBeNull();
     expect(container.querySelector(".empty-hint")?.textContent).toContain("本集还没有剧本");
     expect(service.count("drama.saveScript")).toBe(1);
+  });
+});
+
+describe("ScriptInspector", () => {
+  it("shows the first scene heading, the counts and the split button only with a screenplay", async () => {
+    const { store } = await storeShowing(DRAMA);
+    store.selectEpisode(1);
+    const { container } = render(<Live store={store} view={ScriptInspector} />);
+    const values = () => [...container.querySelectorAll(".fld > div")].map((el) => el.textContent);
+    expect(values()).toEqual(["—", "0 行 · 1 分镜", "未生成"]);
+    expect(container.querySelector(".if")).toBeNull();
+    act(() => store.update({ scriptText: "林晚：嗯\n  内景 客厅 夜\n", splitting: true }));
+    expect(values()).toEqual(["内景 客厅 夜", "2 行 · 1 分镜", "已生成,可切分镜"]);
+    const split = screen.getByRole("button", { name: "切分镜中…" }) as HTMLButtonElement;
+    expect(split.disabled).toBe(true);
+  });
+});
+
+describe("AddEpisodeDialog", () => {
+  it("cannot be closed or resubmitted while the add is out", async () => {
+    const { store, service } = await storeShowing(DRAMA);
+    store.update({ addDialogOpen: true });
+    const { container } = render(<Live store={store} view={AddEpisodeDialog} />);
+    expect(container.querySelector("h2")?.textContent).toBe("✨ 加第 6 集");
+    expect(document.activeElement).toBe(container.querySelector("textarea.ta"));
+    fireEvent.change(container.querySelector("textarea")!, { target: { value: "她回来了" } });
+    fireEvent.click(screen.getByRole("button", { name: "AI 生成本集" }));
+    expect(screen.getByText("⏳ AI 正在基于世界观生成本集分镜,约 30 秒…")).toBeTruthy();
+    const buttons = [...container.querySelectorAll(".modal-foot button")] as HTMLButtonElement[];
+    expect(buttons.map((b) => [b.textContent, b.disabled])).toEqual([
+      ["取消", true],
+      ["生成中…", true],
+    ]);
+    fireEvent.click(container.querySelector(".modal-bg")!);
+    expect(store.getState().addDialogOpen).toBe(true);
+    await act(async () => service.answer("drama.addEpisode", { ok: false, error: "余额不足" }));
+    fireEvent.click(container.querySelector(".modal")!); // a click on the panel keeps it open
+    expect(store.getState().addDialogOpen).toBe(true);
+    fireEvent.click(container.querySelector(".modal-bg")!);
+    expect(store.getState().addDialogOpen).toBe(false);
   });
 });
 

@@ -1,0 +1,54 @@
+import { homedir } from "node:os";
+import { join } from "node:path";
+import { parseArgs } from "node:util";
+import type { ServiceOptions } from "./service.js";
+
+export const USAGE = `usage: npm start -- [flags]
+  --port N             port to listen on (default 8787; 0 picks a free one)
+  --host H             address to listen on (default 127.0.0.1)
+  --db PATH|:memory:   SQLite database (default: $XDG_DATA_HOME or ~/.local/share,
+                       folder plotloom-localservice, file localservice.db)
+  --speed N            make every simulated delay N times shorter (default 1)
+  --dev-controls       turn on the development controls under /__dev/ (loopback only)
+  --session-ttl S      sessions expire S seconds after sign-in (default 2592000, 30 days)
+  --help               show this text`;
+
+export function defaultDbPath(env: NodeJS.ProcessEnv = process.env): string {
+  const dataHome = env.XDG_DATA_HOME || join(homedir(), ".local", "share");
+  return join(dataHome, "plotloom-localservice", "localservice.db");
+}
+
+function positive(name: string, raw: string | undefined, fallback: number): number {
+  if (raw === undefined) return fallback;
+  const value = Number(raw);
+  if (!Number.isFinite(value) || value <= 0) throw new Error(`--${name} needs a positive number`);
+  return value;
+}
+
+/** Options from the command line; throws with a message on a bad flag. */
+export function parseFlags(argv: string[]): ServiceOptions | "help" {
+  const { values } = parseArgs({
+    args: argv,
+    strict: true,
+    options: {
+      port: { type: "string" },
+      host: { type: "string" },
+      db: { type: "string" },
+      speed: { type: "string" },
+      "dev-controls": { type: "boolean" },
+      "session-ttl": { type: "string" },
+      help: { type: "boolean" },
+    },
+  });
+  if (values.help) return "help";
+  const port = values.port === undefined ? 8787 : Number(values.port);
+  if (!Number.isInteger(port) || port < 0 || port > 65535) throw new Error("--port needs 0-65535");
+  return {
+    port,
+    host: values.host ?? "127.0.0.1",
+    db: values.db ?? defaultDbPath(),
+    speed: positive("speed", values.speed, 1),
+    devControls: values["dev-controls"] ?? false,
+    sessionTtlSeconds: positive("session-ttl", values["session-ttl"], 30 * 24 * 3600),
+  };
+}

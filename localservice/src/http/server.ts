@@ -1,0 +1,232 @@
+import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
+import { ApiError, MSG } from "../errors.js";
+import { parseBody, type Body } from "../validate.js";
+import type { Fault, Faults, RequestLog } from "./faults.js";
+
+const MAX_BODY_BYTES = 1024 * 1024;
+
+/** What a handler sees of one API request. */
+export interface ApiRequest {
+  params: string[];
+  body: Body;
+  query: URLSearchParams;
+  authorization: string | undefined;
+  /** "http://host:port" as the client addressed us, for absolute media URLs. */
+  baseUrl: string;
+}
+
+export type Handler = (request: ApiRequest) => object | Promise<object>;
+
+export interface Route {
+  /** The API client's operation name, e.g. "drama.genImage". */
+  op: string;
+  method: "GET" | "POST" | "DELETE";
+  /** Path segments; ":id" matches any one segment. */
+  path: string[];
+  /** Told apart from a route on the same method and path by the body. */
+  when?: (body: Body | undefined) => boolean;
+  handler: Handler;
+}
+
+export interface ServerParts {
+  routes: Route[];
+  /** Development routes under /__dev/; empty when the controls are off. */
+  devRoutes: Route[];
+  faults: Faults;
+  requestLog: RequestLog;
+  media: (path: string) => { contentType: string; body: string } | undefined;
+  fallbackBaseUrl: () => string;
+  log: (line: string) => void;
+}
+
+const split = (path: string): string[] => path.split("/").filter((s) => s !== "");
+
+function matchRoute(routes: Route[], method: string, path: string, body: Body | undefined) {
+  const segments = split(path);
+  for (const route of routes) {
+    if (route.method !== method || route.path.length !== segments.length) continue;
+    const params: string[] = [];
+    const fits = route.path.every((part, i) => {
+      if (part === ":id") params.push(decodeURIComponent(segments[i]!));
+      return part === ":id" || part === segments[i];
+    });
+    if (fits && (!route.when || route.when(body))) return { route, params };
+  }
+  return undefined;
+}
+
+function corsHeaders(req: IncomingMessage): Record<string, string> {
+  const headers: Record<string, string> = {
+    vary: "origin",
+    "access-control-allow-methods": "GET, POST, OPTIONS",
+    "access-control-allow-headers": "content-type, authorization",
+    "access-control-max-age": "600",
+  };
+  const origin = req.headers.origin;
+  if (origin) headers["access-control-allow-origin"] = origin;
+  if (req.headers["access-control-request-private-network"] === "true") {
+    headers["access-control-allow-private-network"] = "true";
+  }
+  return headers;
+}
+
+const HOST = /^(?:[A-Za-z0-9.-]+|\[[0-9A-Fa-f:.]+\])(?::[0-9]{1,5})?$/;
+
+function isLoopback(req: IncomingMessage): boolean {
+  const address = req.socket.remoteAddress ?? "";
+  return address === "::1" || address.startsWith("127.") || address.startsWith("::ffff:127.");
+}
+
+function readBody(req: IncomingMessage): Promise<string | undefined> {
+  return new Promise((resolve, reject) => {
+    const chunks: Buffer[] = [];
+    let size = 0;
+    req.on("data", (chunk: Buffer) => {
+      size += chunk.length;
+      if (size <= MAX_BODY_BYTES) chunks.push(chunk);
+    });
+    req.on("end", () =>
+      resolve(size > MAX_BODY_BYTES ? undefined : Buffer.concat(chunks).toString("utf8")),
+    );
+    req.on("error", reject);
+  });
+}
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export function createApiServer(parts: ServerParts): Server {
+  const sendJson = (
+    req: IncomingMessage,
+    res: ServerResponse,
+    status: number,
+    payload: object,
+  ): void => {
+    const text = JSON.stringify(payload);
+    res.writeHead(status, {
+      ...corsHeaders(req),
+      "content-type": "application/json; charset=utf-8",
+      "content-length": Buffer.byteLength(text),
+      "cache-control": "no-store",
+    });
+    res.end(text);
+  };
+
+  const run = async (req: IncomingMessage, res: ServerResponse, handler: () => unknown) => {
+    try {
+      const result = (await handler()) as object;
+      sendJson(req, res, 200, { ok: true, ...result });
+    } catch (error) {
+      if (error instanceof ApiError) {
+        sendJson(req, res, 200, { ok: false, error: error.message });
+      } else {
+        parts.log(
+          `internal error on ${req.method} ${req.url}: ${error instanceof Error ? error.stack : error}`,
+        );
+        sendJson(req, res, 500, { ok: false, error: MSG.internal });
+      }
+    }
+  };
+
+  /** Answers as the fault says; false when the request should go on normally. */
+  const applyFault = async (req: IncomingMessage, res: ServerResponse, fault: Fault) => {
+    switch (fault.kind) {
+      case "delay":
+        await sleep(fault.ms);
+        return false;
+      case "error":
+        sendJson(req, res, 200, { ok: false, error: fault.error });
+        return true;
+      case "http500":
+        sendJson(req, res, 500, { ok: false, error: fault.error });
+        return true;
+      case "nonjson": {
+        const html = "<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>";
+        res.writeHead(200, { ...corsHeaders(req), "content-type": "text/html; charset=utf-8" });
+        res.end(html);
+        return true;
+      }
+      case "empty":
+        res.writeHead(200, { ...corsHeaders(req), "content-length": 0 });
+        res.end();
+        return true;
+      case "reset":
+        req.socket.destroy();
+        return true;
+    }
+  };
+
+  const handle = async (req: IncomingMessage, res: ServerResponse): Promise<void> => {
+    const method = req.method ?? "GET";
+    const url = new URL(req.url ?? "/", "http://localhost");
+    const isDev = url.pathname === "/__dev" || url.pathname.startsWith("/__dev/");
+    const raw = await readBody(req);
+    if (!isDev) {
+      const headers: Record<string, string> = {};
+      for (const [name, value] of Object.entries(req.headers)) {
+        if (value !== undefined) headers[name] = Array.isArray(value) ? value.join(", ") : value;
+      }
+      parts.requestLog.add({ method, path: req.url ?? "/", headers, body: raw ?? "" });
+    }
+    if (method === "OPTIONS") {
+      res.writeHead(204, corsHeaders(req));
+      res.end();
+      return;
+    }
+    if (raw === undefined) {
+      res.setHeader("connection", "close");
+      sendJson(req, res, 413, { ok: false, error: MSG.tooLarge });
+      return;
+    }
+    if (url.pathname.startsWith("/media/") && (method === "GET" || method === "HEAD")) {
+      serveMedia(req, res, url.pathname.slice("/media/".length));
+      return;
+    }
+    const body = parseBody(raw);
+    const routes = isDev ? (isLoopback(req) ? parts.devRoutes : []) : parts.routes;
+    const found = matchRoute(routes, method, url.pathname, body);
+    if (!found) {
+      sendJson(req, res, 404, { ok: false, error: MSG.notFound });
+      return;
+    }
+    const fault = isDev ? undefined : parts.faults.take(found.route.op);
+    if (fault && (await applyFault(req, res, fault))) return;
+    const host = req.headers.host;
+    const request: ApiRequest = {
+      params: found.params,
+      body: body ?? {},
+      query: url.searchParams,
+      authorization: req.headers.authorization,
+      baseUrl: host && HOST.test(host) ? `http://${host}` : parts.fallbackBaseUrl(),
+    };
+    await run(req, res, () => {
+      if (body === undefined) throw new ApiError(MSG.badJson);
+      return found.route.handler(request);
+    });
+  };
+
+  const serveMedia = (req: IncomingMessage, res: ServerResponse, path: string): void => {
+    const item = /^[a-z]+\/[A-Za-z0-9_-]+\.svg$/.test(path) ? parts.media(path) : undefined;
+    if (!item) {
+      sendJson(req, res, 404, { ok: false, error: "图片不存在" });
+      return;
+    }
+    res.writeHead(200, {
+      ...corsHeaders(req),
+      "content-type": item.contentType,
+      "content-length": Buffer.byteLength(item.body),
+      // Media names carry a random part and never change content.
+      "cache-control": "public, max-age=31536000, immutable",
+      "x-content-type-options": "nosniff",
+      "content-security-policy": "default-src 'none'; style-src 'unsafe-inline'",
+    });
+    res.end(req.method === "HEAD" ? undefined : item.body);
+  };
+
+  return createServer((req, res) => {
+    handle(req, res).catch((error: unknown) => {
+      parts.log(`request failed: ${error instanceof Error ? error.stack : error}`);
+      if (!res.headersSent) sendJson(req, res, 500, { ok: false, error: MSG.internal });
+      else res.destroy();
+    });
+  });
+}

@@ -1,0 +1,34 @@
+import { parseFlags, USAGE } from "./config.js";
+import { startService } from "./service.js";
+
+async function main(): Promise<void> {
+  let options;
+  try {
+    options = parseFlags(process.argv.slice(2));
+  } catch (error) {
+    console.error(`localservice: ${error instanceof Error ? error.message : error}\n${USAGE}`);
+    process.exit(2);
+  }
+  if (options === "help") {
+    console.log(USAGE);
+    return;
+  }
+  const service = await startService(options);
+  console.log(`localservice listening on ${service.url}`);
+  console.log(
+    `[localservice] database: ${options.db}; speed ${options.speed}; dev controls ${options.devControls ? "on" : "off"}`,
+  );
+  const stop = () => {
+    service.close().then(
+      () => process.exit(0),
+      () => process.exit(1),
+    );
+  };
+  process.once("SIGINT", stop);
+  process.once("SIGTERM", stop);
+}
+
+main().catch((error: unknown) => {
+  console.error(`localservice: failed to start: ${error instanceof Error ? error.message : error}`);
+  process.exit(1);
+});

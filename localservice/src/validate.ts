@@ -1,0 +1,67 @@
+import { refuse } from "./errors.js";
+
+/** A parsed JSON request body: always an object (an absent body reads as {}). */
+export type Body = Record<string, unknown>;
+
+export function parseBody(raw: string): Body | undefined {
+  if (raw.trim() === "") return {};
+  try {
+    const value: unknown = JSON.parse(raw);
+    if (value !== null && typeof value === "object" && !Array.isArray(value)) return value as Body;
+  } catch {
+    // answered as a malformed request below
+  }
+  return undefined;
+}
+
+/** Length in characters as a person counts them (code points, not UTF-16 units). */
+export const charLength = (text: string): number => [...text].length;
+
+interface TextRule {
+  min?: number;
+  max: number;
+  trim?: boolean;
+  message: string;
+}
+
+/** A required string within the given length; refuses with `message` otherwise. */
+export function text(value: unknown, rule: TextRule): string {
+  if (typeof value !== "string") return refuse(rule.message);
+  const result = rule.trim === false ? value : value.trim();
+  const length = charLength(result);
+  if (length < (rule.min ?? 1) || length > rule.max) return refuse(rule.message);
+  return result;
+}
+
+/** An optional value: undefined and null read as absent. */
+export function optional<T>(value: unknown, read: (value: unknown) => T): T | undefined {
+  return value === undefined || value === null ? undefined : read(value);
+}
+
+export function integer(value: unknown, min: number, max: number, message: string): number {
+  if (typeof value !== "number" || !Number.isInteger(value) || value < min || value > max) {
+    return refuse(message);
+  }
+  return value;
+}
+
+export function finite(value: unknown, min: number, max: number, message: string): number {
+  if (typeof value !== "number" || !Number.isFinite(value) || value < min || value > max) {
+    return refuse(message);
+  }
+  return value;
+}
+
+/** Ids in paths are our own positive integers; anything else names nothing. */
+export function pathId(raw: string | undefined, message: string): number {
+  if (raw === undefined || !/^[1-9][0-9]{0,14}$/.test(raw)) return refuse(message);
+  return Number(raw);
+}
+
+const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
+
+export function email(value: unknown): string {
+  const result = text(value, { max: 254, message: "请填写正确的邮箱" });
+  if (!EMAIL.test(result)) return refuse("请填写正确的邮箱");
+  return result.toLowerCase();
+}

@@ -144,7 +144,7 @@ describe("registration", () => {
     expect(auth.register).toHaveBeenCalledWith("u@x.cn", "secret1", "阿明");
     expect(message()).toBe("ok: 验证码已发送,请查收邮箱");
     expect(document.querySelector(".lg-verify-tip b")?.textContent).toBe("u@x.cn");
-    expect(document.activeElement).toBe(field("000000"));
+    await waitFor(() => expect(document.activeElement).toBe(field("000000")));
     expect(document.querySelector(".lg-tabs")).toBeNull();
   });
 });

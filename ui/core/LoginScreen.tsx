@@ -1,4 +1,4 @@
-import { Fragment, useEffect, useRef, useState, type KeyboardEvent, type ReactNode } from "react";
+import { Fragment, useState, type KeyboardEvent, type ReactNode } from "react";
 import { auth, saveToken } from "./api";
 import { connectionFailure, refusal } from "./answers";
 
@@ -36,11 +36,6 @@ export function LoginScreen({ onLogin }: { onLogin: () => void }) {
   const [code, setCode] = useState("");
   const [message, setMessage] = useState<Message | null>(null);
   const [busy, setBusy] = useState(false);
-  const codeInput = useRef<HTMLInputElement>(null);
-
-  useEffect(() => {
-    if (stage === "verify") codeInput.current?.focus();
-  }, [stage]);
 
   const fail = (text: string) => setMessage({ text, kind: "err" });
 
@@ -220,7 +215,7 @@ export function LoginScreen({ onLogin }: { onLogin: () => void }) {
               <div className="lg-row">
                 <Field label="6 位验证码">
                   <input
-                    ref={codeInput}
+                    autoFocus
                     className="lg-code"
                     type="text"
                     maxLength={6}

@@ -6,6 +6,8 @@ import { openDb, wipe } from "./db.js";
 import { Faults, RequestLog } from "./http/faults.js";
 import { apiRoutes } from "./http/routes.js";
 import { createApiServer, type Route } from "./http/server.js";
+import { createDramas } from "./dramas.js";
+import { Work } from "./work.js";
 
 export interface ServiceOptions {
   port: number;
@@ -61,7 +63,8 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     log,
     sessionTtlMs: options.sessionTtlSeconds * 1000,
   };
-  const routes = apiRoutes(ctx);
+  const work = new Work(ctx);
+  const routes = apiRoutes(ctx, createDramas(ctx, work));
   const faults = new Faults(routes.map((r) => r.op));
   const requestLog = new RequestLog();
   const reset = () => {
@@ -76,7 +79,9 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     devRoutes: options.devControls ? devRoutes(ctx, faults, requestLog, reset) : [],
     faults,
     requestLog,
-    media: () => undefined,
+    media: (path) =>
+      db.prepare("SELECT content_type AS contentType, body FROM media WHERE path = ?").get(path) as
+        { contentType: string; body: string } | undefined,
     fallbackBaseUrl: () => address,
     log,
   });
@@ -84,6 +89,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     server.once("error", reject);
     server.listen(options.port, options.host, () => resolve());
   });
+  work.resume();
   const port = (server.address() as AddressInfo).port;
   const host = options.host.includes(":") ? `[${options.host}]` : options.host;
   address = `http://${host}:${port}`;

@@ -104,72 +104,142 @@ const ROLES: RoleTemplate[] = [
     },
     voices: ["低沉磁性的男声", "清朗温润的男声", "冷淡克制的男声"],
   },
-  {
-    role: "反派",
-    names: {
-      modern: ["林薇薇", "白柔", "赵雅琪", "宋婉婷"],
-      ancient: ["沈玉柔", "柳如烟", "魏贵妃", "苏锦绣"],
-    },
-    ages: [23, 45],
-    identities: {
-      modern: ["同父异母的妹妹", "表面温柔的继母", "商业对手的千金", "形影不离的闺蜜"],
-      ancient: ["庶出的二小姐", "得宠的侧妃", "当家主母", "宫中贵妃"],
-    },
-    stories: [
-      "人前楚楚可怜，人后步步算计，三年前那场意外正是她一手策划。",
-      "笑里藏刀，最擅长借别人的手除掉挡路的人。",
-    ],
-    looks: {
-      modern: [
-        "栗色大波浪，精致浓妆，常穿粉色小香风套装",
-        "盘发一丝不乱，珍珠项链，墨绿色旗袍，笑容得体",
-      ],
-      ancient: [
-        "发间满是金钗，桃红宫装，眼尾上挑，笑意不达眼底",
-        "素净打扮却难掩艳色，手中常捻一串佛珠",
-      ],
-    },
-    voices: ["甜美却带刺的女声", "柔媚婉转的女声"],
-  },
-  {
-    role: "配角",
-    names: {
-      modern: ["唐糖", "陈伯", "阿杰", "许嘉言"],
-      ancient: ["小桃", "福伯", "青竹", "云娘"],
-    },
-    ages: [20, 60],
-    identities: {
-      modern: ["女主的闺蜜", "林家老管家", "男主的特助", "调查记者"],
-      ancient: ["贴身丫鬟", "侯府老管家", "男主的暗卫", "茶楼老板娘"],
-    },
-    stories: ["嘴快心软，关键时刻总能带来意想不到的线索。", "看着主角长大，知道当年的不少秘密。"],
-    looks: {
-      modern: ["圆脸短发，背帆布包，穿卫衣和牛仔裤", "头发花白，灰色马甲，戴老花镜"],
-      ancient: ["双丫髻，浅粉比甲，笑起来有两个酒窝", "灰布长衫，背微驼，目光精明"],
-    },
-    voices: ["活泼爽朗的女声", "沉稳苍老的男声", "干脆利落的男声"],
-  },
 ];
+
+type Persona = Omit<Person, "role">;
+
+// Antagonists and supporting parts come as whole personas, so that name, age,
+// looks and voice fit together.
+const VILLAINS: Record<Era, Persona[]> = {
+  modern: [
+    {
+      name: "林薇薇",
+      age: 23,
+      identity: "同父异母的妹妹",
+      story: "人前楚楚可怜，人后步步算计，三年前那场意外正是她一手策划。",
+      appearance: "栗色大波浪，精致浓妆，常穿粉色小香风套装",
+      voice: "甜美却带刺的女声",
+    },
+    {
+      name: "宋婉婷",
+      age: 46,
+      identity: "表面温柔的继母",
+      story: "笑里藏刀，最擅长借别人的手除掉挡路的人。",
+      appearance: "盘发一丝不乱，珍珠项链，墨绿色旗袍，笑容得体",
+      voice: "柔和却冰冷的中年女声",
+    },
+    {
+      name: "周浩",
+      age: 30,
+      identity: "前未婚夫",
+      story: "野心写在脸上，为了家族公司可以出卖任何人。",
+      appearance: "油头，金丝眼镜，酒红色西装，手上戴着婚戒",
+      voice: "圆滑轻佻的男声",
+    },
+  ],
+  ancient: [
+    {
+      name: "沈玉柔",
+      age: 19,
+      identity: "庶出的二小姐",
+      story: "人前楚楚可怜，人后步步算计，当年的祸事正是她一手策划。",
+      appearance: "发间满是金钗，桃红襦裙，眼尾上挑，笑意不达眼底",
+      voice: "甜美却带刺的女声",
+    },
+    {
+      name: "魏贵妃",
+      age: 34,
+      identity: "宫中宠妃",
+      story: "笑里藏刀，最擅长借别人的手除掉挡路的人。",
+      appearance: "凌云髻簪九尾凤钗，绛紫宫装，手中常捻一串佛珠",
+      voice: "柔媚婉转的女声",
+    },
+    {
+      name: "严嵩年",
+      age: 52,
+      identity: "当朝首辅",
+      story: "门生遍布朝野，一句话便能定人生死。",
+      appearance: "须发斑白，深紫官袍，目光阴沉",
+      voice: "沙哑低缓的老年男声",
+    },
+  ],
+};
+
+const SUPPORTS: Record<Era, Persona[]> = {
+  modern: [
+    {
+      name: "唐糖",
+      age: 24,
+      identity: "女主的闺蜜，娱乐记者",
+      story: "嘴快心软，关键时刻总能带来意想不到的线索。",
+      appearance: "圆脸短发，背帆布包，穿卫衣和牛仔裤",
+      voice: "活泼爽朗的女声",
+    },
+    {
+      name: "陈伯",
+      age: 63,
+      identity: "林家老管家",
+      story: "看着女主长大，知道当年的不少秘密。",
+      appearance: "头发花白，灰色马甲，戴老花镜",
+      voice: "沉稳苍老的男声",
+    },
+    {
+      name: "阿杰",
+      age: 27,
+      identity: "男主的特助",
+      story: "话不多，办事滴水不漏，是男主最信任的人。",
+      appearance: "寸头，黑色西装，耳戴通讯耳机",
+      voice: "干脆利落的男声",
+    },
+  ],
+  ancient: [
+    {
+      name: "小桃",
+      age: 16,
+      identity: "贴身丫鬟",
+      story: "胆子小却忠心耿耿，替女主打探消息。",
+      appearance: "双丫髻，浅粉比甲，笑起来有两个酒窝",
+      voice: "清脆稚嫩的少女声",
+    },
+    {
+      name: "福伯",
+      age: 61,
+      identity: "侯府老管家",
+      story: "看着女主长大，知道当年的不少秘密。",
+      appearance: "灰布长衫，背微驼，目光精明",
+      voice: "沉稳苍老的男声",
+    },
+    {
+      name: "青锋",
+      age: 25,
+      identity: "男主的暗卫",
+      story: "来去无踪，只听命于男主一人。",
+      appearance: "一身黑衣，面覆半张银色面具，腰悬长刀",
+      voice: "冷硬简短的男声",
+    },
+  ],
+};
+
+function lead(template: RoleTemplate, era: Era, random: Random): Person {
+  return {
+    name: random.pick(template.names[era]),
+    role: template.role,
+    age: random.int(template.ages[0], template.ages[1]),
+    identity: random.pick(template.identities[era]),
+    story: random.pick(template.stories),
+    appearance: random.pick(template.looks[era]),
+    voice: random.pick(template.voices),
+  };
+}
 
 /** The main cast of a drama: a heroine, a hero, an antagonist and one or two others. */
 export function makeCast(seed: number, era: Era): Person[] {
   const random = new Random(seed ^ 0x5bd1e995);
-  const supportCount = random.int(1, 2);
-  const templates = [ROLES[0]!, ROLES[1]!, ROLES[2]!, ...Array(supportCount).fill(ROLES[3]!)];
-  const used = new Set<string>();
-  return templates.map((template: RoleTemplate) => {
-    const name = random
-      .sample(template.names[era], template.names[era].length)
-      .find((n) => !used.has(n))!;
-    used.add(name);
-    return {
-      name,
-      role: template.role,
-      age: random.int(template.ages[0], template.ages[1]),
-      identity: random.pick(template.identities[era]),
-      story: random.pick(template.stories),
-      appearance: random.pick(template.looks[era]),
-      voice: random.pick(template.voices),
-    };
-  });
+  const supports = random.sample(SUPPORTS[era], random.int(1, 2));
+  return [
+    lead(ROLES[0]!, era, random),
+    lead(ROLES[1]!, era, random),
+    { ...random.pick(VILLAINS[era]), role: "反派" },
+    ...supports.map((persona) => ({ ...persona, role: "配角" })),
+  ];
 }

@@ -73,6 +73,8 @@ const NARRATION = [
   "雨越下越大，像是要把所有的痕迹都冲刷干净。",
   "而此刻，真正的猎人才刚刚入场。",
   "她等这一天，已经等了整整三年。",
+  "命运的齿轮，从这一刻开始转动。",
+  "谁也没有注意到，角落里有一双眼睛正看着这一切。",
 ];
 
 const ACTIONS: Record<Era, string[]> = {
@@ -108,6 +110,11 @@ const LINES: Record<string, string[]> = {
     "我给过你机会，是你自己不要。",
     "别急，好戏才刚刚开始。",
     "我只问一次，那天晚上你在哪里？",
+    "从今天起，谁也别想再替我做决定。",
+    "你怕的不是我，是真相。",
+    "这一局，我陪你们慢慢下。",
+    "谢谢你，但这一步我必须自己走。",
+    "原来如此……那就更不能放过他们了。",
   ],
   男主: [
     "跟我走，这里不安全。",
@@ -115,6 +122,9 @@ const LINES: Record<string, string[]> = {
     "谁动她，就是跟我过不去。",
     "你想做什么尽管去做，剩下的交给我。",
     "这件事，比你想的要复杂得多。",
+    "我不问你为什么回来，只问你需不需要我。",
+    "有人在盯着你，从你进门那一刻起。",
+    "查到了，那笔钱最后流向了一个人。",
   ],
   反派: [
     "姐姐，你怎么会在这里？",
@@ -122,12 +132,19 @@ const LINES: Record<string, string[]> = {
     "你斗不过我的，从来都斗不过。",
     "别忘了，你现在拥有的一切是谁给的。",
     "好啊，那我们就走着瞧。",
+    "你以为他会站在你那边？天真。",
+    "今天这口气，我迟早要讨回来。",
+    "有些事，知道得太多可不是好事。",
   ],
   配角: [
     "你终于回来了！这三年你去哪儿了？",
     "我打听到了，那晚的记录被人动过手脚。",
     "快走，他们的人已经到了。",
     "这事儿要是传出去，可就收不了场了。",
+    "我都替你捏把汗，你倒是一点都不慌。",
+    "外面全是人，咱们从后门走。",
+    "放心，嘴巴我最严了。",
+    "有人托我带句话，说今晚老地方见。",
   ],
 };
 
@@ -139,8 +156,21 @@ function sceneHeading(index: number, place: string, random: Random): string {
   return `第${number}场 ${place} ${random.pick(TIMES)} ${random.pick(["内", "外"])}`;
 }
 
-function speakerLine(person: Person, random: Random): string {
-  return `${person.name}：${random.pick(LINES[person.role] ?? LINES["配角"]!)}`;
+/** Lines drawn without repeats within an episode, per role. */
+class Lines {
+  private readonly decks = new Map<string, string[]>();
+
+  constructor(private readonly random: Random) {}
+
+  next(person: Person): string {
+    const role = LINES[person.role] ? person.role : "配角";
+    let deck = this.decks.get(role);
+    if (!deck?.length) {
+      deck = this.random.sample(LINES[role]!, LINES[role]!.length);
+      this.decks.set(role, deck);
+    }
+    return `${person.name}：${deck.pop()!}`;
+  }
 }
 
 /** Scenes per episode grow with its planned length. */
@@ -160,25 +190,31 @@ export function writeScreenplay(
   const places = random.sample(placesOf(drama), 4);
   const [heroine] = drama.cast;
   const lines: string[] = [];
+  const dialogue = new Lines(random);
+  const narration = random.sample(NARRATION, NARRATION.length);
+  let actions: string[] = [];
+  const action = () => {
+    if (actions.length === 0) actions = random.sample(ACTIONS[era], ACTIONS[era].length);
+    return `（${fill(actions.pop()!, names)}）`;
+  };
   const scenes = sceneCount(drama.durationSec);
   for (let s = 0; s < scenes; s++) {
     if (s > 0) lines.push("");
     lines.push(sceneHeading(s, places[s % places.length]!, random));
     if (s === 0) lines.push(`旁白：${synopsis.replace(/\s+/g, " ").slice(0, 80)}`);
-    else if (random.next() < 0.6) lines.push(`旁白：${fill(random.pick(NARRATION), names)}`);
+    else if (random.next() < 0.6) lines.push(`旁白：${fill(narration.pop()!, names)}`);
     const others = drama.cast.slice(1);
     const partner = random.pick(others.length ? others : drama.cast);
     const speakers = [heroine ?? partner, partner];
     const beats = random.int(4, 6);
-    const actions = random.sample(ACTIONS[era], 3);
-    lines.push(`（${fill(actions[0]!, names)}）`);
+    lines.push(action());
     for (let b = 0; b < beats; b++) {
-      lines.push(speakerLine(speakers[b % 2]!, random));
-      if (b === Math.floor(beats / 2)) lines.push(`（${fill(actions[1]!, names)}）`);
+      lines.push(dialogue.next(speakers[b % 2]!));
+      if (b === Math.floor(beats / 2)) lines.push(action());
     }
     if (s === scenes - 1) {
-      lines.push(`（${fill(actions[2]!, names)}）`);
-      lines.push(`旁白：${fill(random.pick(NARRATION), names)}`);
+      lines.push(action());
+      lines.push(`旁白：${fill(narration.pop()!, names)}`);
     }
   }
   return lines.join("\n");

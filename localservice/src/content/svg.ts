@@ -43,10 +43,12 @@ function frame(width: number, height: number, colours: Palette, body: string): s
     const r = colours.random.int(Math.round(width / 14), Math.round(width / 4));
     return `<circle cx="${colours.random.int(0, width)}" cy="${colours.random.int(0, height)}" r="${r}" fill="${colours.accent}" opacity="${(colours.random.int(4, 14) / 100).toFixed(2)}"/>`;
   }).join("");
+  // Clipped to its own box: a frame larger than the picture shows nothing outside it.
   return `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">
-<defs><linearGradient id="bg" x1="0" y1="0" x2="0.4" y2="1"><stop offset="0" stop-color="${colours.top}"/><stop offset="1" stop-color="${colours.bottom}"/></linearGradient></defs>
-<rect width="${width}" height="${height}" fill="url(#bg)"/>${circles}
-<g font-family="${FONT}" fill="#fff">${body}</g>
+<defs><linearGradient id="bg" x1="0" y1="0" x2="0.4" y2="1"><stop offset="0" stop-color="${colours.top}"/><stop offset="1" stop-color="${colours.bottom}"/></linearGradient>
+<clipPath id="box"><rect width="${width}" height="${height}"/></clipPath></defs>
+<g clip-path="url(#box)"><rect width="${width}" height="${height}" fill="url(#bg)"/>${circles}
+<g font-family="${FONT}" fill="#fff">${body}</g></g>
 </svg>
 `;
 }

@@ -16,6 +16,13 @@ async function createThroughApi(token: string, body: Record<string, unknown>): P
   return String(answer.drama_id);
 }
 
+async function listThroughApi(token: string): Promise<string> {
+  const response = await fetch(`${SERVICE_URL}/api/dramas`, {
+    headers: { "content-type": "application/json", authorization: `Bearer ${token}` },
+  });
+  return response.text();
+}
+
 const createCard = (page: Page) => page.locator(".grid.project-grid > .dcard.new");
 const dramaCards = (page: Page) => page.locator(".grid.project-grid > .dcard:not(.new)");
 const cardTitled = (page: Page, title: string): Locator =>
@@ -64,7 +71,9 @@ test("a drama created from the dialog opens its workspace and later shows its co
 
   await expect(page.locator(".wb-root")).toBeVisible();
   await expect(dialog(page)).toHaveCount(0);
-  const create = (await service.requests()).filter((r) => r.path === "/api/dramas/create");
+  const create = (await service.requests()).filter(
+    (r) => r.method === "POST" && r.path === "/api/dramas/create",
+  );
   expect(create.map((r) => r.body)).toEqual([
     JSON.stringify({
       title: "重生之复仇千金",
@@ -83,6 +92,42 @@ test("a drama created from the dialog opens its workspace and later shows its co
   await expect(card.locator("img.cov-img")).toBeVisible({ timeout: 60_000 });
   await expect(card.locator(".cov-badge")).toHaveCount(0);
   await expect(card.locator(".em")).toHaveCount(0);
+});
+
+test("a pending cover shows its badge until the poll brings the image", async ({
+  page,
+  openSignedIn,
+}) => {
+  const account = await openSignedIn();
+  // The service draws a cover within a second at test speed, so the gallery's
+  // first list is the service's own answer taken right after the creation.
+  let pending = "";
+  for (let attempt = 1; attempt <= 3 && !pending; attempt++) {
+    await createThroughApi(account.token, { title: `等封面${attempt}` });
+    const answer = await listThroughApi(account.token);
+    if (answer.includes('"cover_pending":true')) pending = answer;
+  }
+  expect(pending, "a list answer with a cover still pending").not.toBe("");
+  let served = 0;
+  await page.route(`${SERVICE_URL}/api/dramas`, async (route) => {
+    const real = await route.fetch();
+    served += 1;
+    await route.fulfill(served === 1 ? { response: real, body: pending } : { response: real });
+  });
+  await page.reload();
+
+  const card = dramaCards(page).filter({ has: page.locator(".cov-badge") });
+  await expect(card).toHaveCount(1);
+  await expect(card.locator(".cov-badge")).toHaveText("封面生成中");
+  await expect(card.locator(".cb-dot")).toHaveCount(1);
+  await expect(card.locator(".em")).toHaveCount(1);
+  await expect(card.locator("img")).toHaveCount(0);
+  await screenshot(page, "gallery-cover-pending");
+  // The first quiet reload, 3 s later, gets the finished cover from the service.
+  await expect(page.locator(".cov-badge")).toHaveCount(0);
+  await expect(dramaCards(page).locator("img.cov-img")).not.toHaveCount(0);
+  await expect(dramaCards(page).locator(".em")).toHaveCount(0);
+  expect(served).toBeGreaterThanOrEqual(2);
 });
 
 test.describe("refusals", () => {
@@ -147,7 +192,9 @@ test.describe("refusals", () => {
     await createCard(page).click();
     await page.getByRole("button", { name: "取消" }).click();
     await expect(dialog(page)).toHaveCount(0);
-    const sent = (await service.requests()).filter((r) => r.path === "/api/dramas/create");
+    const sent = (await service.requests()).filter(
+      (r) => r.method === "POST" && r.path === "/api/dramas/create",
+    );
     expect(sent).toEqual([]);
   });
 });

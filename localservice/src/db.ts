@@ -6,9 +6,11 @@ export type Db = Database.Database;
 
 // Foreign keys cascade so that a drama takes its episodes, shots, characters
 // and jobs with it. The balance can never go below zero, whatever the code does.
+// Ids are never reused (AUTOINCREMENT): a page still polling a shot that a new
+// split replaced must not start reading another shot's state.
 const SCHEMA = `
 CREATE TABLE IF NOT EXISTS accounts (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   email TEXT NOT NULL UNIQUE,
   display_name TEXT NOT NULL,
   password_salt TEXT NOT NULL,
@@ -27,13 +29,13 @@ CREATE TABLE IF NOT EXISTS sessions (
   expires_at INTEGER NOT NULL
 );
 CREATE TABLE IF NOT EXISTS outbox (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   email TEXT NOT NULL,
   code TEXT NOT NULL,
   sent_at INTEGER NOT NULL
 );
 CREATE TABLE IF NOT EXISTS dramas (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
   title TEXT NOT NULL,
   logline TEXT NOT NULL,
@@ -49,7 +51,7 @@ CREATE TABLE IF NOT EXISTS dramas (
   created_at INTEGER NOT NULL
 );
 CREATE TABLE IF NOT EXISTS episodes (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   drama_id INTEGER NOT NULL REFERENCES dramas(id) ON DELETE CASCADE,
   episode_no INTEGER NOT NULL,
   title TEXT NOT NULL,
@@ -58,7 +60,7 @@ CREATE TABLE IF NOT EXISTS episodes (
   script TEXT
 );
 CREATE TABLE IF NOT EXISTS shots (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   episode_id INTEGER NOT NULL REFERENCES episodes(id) ON DELETE CASCADE,
   shot_no INTEGER NOT NULL,
   scene TEXT NOT NULL,
@@ -72,7 +74,7 @@ CREATE TABLE IF NOT EXISTS shots (
   image_path TEXT
 );
 CREATE TABLE IF NOT EXISTS characters (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   drama_id INTEGER NOT NULL REFERENCES dramas(id) ON DELETE CASCADE,
   name TEXT NOT NULL,
   role_type TEXT NOT NULL,
@@ -84,7 +86,7 @@ CREATE TABLE IF NOT EXISTS characters (
   image_path TEXT
 );
 CREATE TABLE IF NOT EXISTS jobs (
-  id INTEGER PRIMARY KEY,
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
   drama_id INTEGER NOT NULL REFERENCES dramas(id) ON DELETE CASCADE,
   episode_id INTEGER REFERENCES episodes(id) ON DELETE CASCADE,
   kind TEXT NOT NULL,

@@ -307,6 +307,8 @@ describe("episodes and screenplays", () => {
     await post(`/api/dramas/episodes/${episode}/split`, token);
     const again = (await get(`/api/dramas/${drama.id}`, token)).drama.episodes[0].shots;
     expect(again.map((s: Json) => s.dialogue)).toEqual(["林晚：走。"]);
+    // A page still polling an old shot must not find a new one under its id.
+    expect(shots.map((s: Json) => s.shot_id)).not.toContain(again[0].shot_id);
   });
 });
 

@@ -5,7 +5,7 @@ import { serve, until, writtenDrama, type Json, type TestService } from "./helpe
 let service: TestService;
 
 beforeAll(async () => {
-  service = await serve({ speed: 20 });
+  service = await serve({ speed: 10 });
 });
 afterAll(() => service.close());
 

@@ -47,7 +47,7 @@ function matchRoute(routes: Route[], method: string, path: string, body: Body | 
     if (route.method !== method || route.path.length !== segments.length) continue;
     const params: string[] = [];
     const fits = route.path.every((part, i) => {
-      if (part === ":id") params.push(decodeURIComponent(segments[i]!));
+      if (part === ":id") params.push(segments[i]!);
       return part === ":id" || part === segments[i];
     });
     if (fits && (!route.when || route.when(body))) return { route, params };

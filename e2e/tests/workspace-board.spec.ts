@@ -14,7 +14,8 @@ test("one shot's first frame: spinner, dock entry, image and a lower balance", a
   openSignedIn,
 }) => {
   const account = await openSignedIn({ balanceYuan: 20 });
-  await createDramaWithShots(account.token, "雨夜画师");
+  const drama = await createDramaWithShots(account.token, "雨夜画师");
+  const shotCount = drama.episodes![0].shots!.length;
   await openDrama(page, "雨夜画师");
 
   await page.locator(".wh .tab", { hasText: "分镜板" }).click();
@@ -44,7 +45,7 @@ test("one shot's first frame: spinner, dock entry, image and a lower balance", a
 
   await page.locator(".wh .tab", { hasText: "视频片段" }).click();
   const segments = page.locator(".vseg");
-  await expect(segments).toHaveCount(await cards.count());
+  await expect(segments).toHaveCount(shotCount);
   await expect(segments.nth(1).getByRole("button", { name: "🎬 生成片段" })).toBeEnabled();
   await expect(segments.nth(0).getByRole("button", { name: "🎬 生成片段" })).toBeDisabled();
   await screenshot(page, "workspace-video");
@@ -69,7 +70,8 @@ test("一键出图 starts every missing image at once and follows each poll", as
     `镜头 ${shots[shots.length - 1].shot_no} — 分镜图`,
   );
 
-  await expect(page.locator(".dock .job.done")).toHaveCount(shots.length, IMAGE_WAIT);
+  const imageJobs = page.locator(".dock .job", { hasText: "分镜图" });
+  await expect(imageJobs.and(page.locator(".done"))).toHaveCount(shots.length, IMAGE_WAIT);
   await expect(page.locator(".board .card .thumb img")).toHaveCount(shots.length);
   const polled = new Set(
     (await service.requests())

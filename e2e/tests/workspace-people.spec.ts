@@ -30,6 +30,7 @@ test("extract the characters and generate a portrait", async ({ page, openSigned
   await expect(page.locator(".insp .insp-portrait .fa-skel")).toBeVisible();
   // A portrait start leaves the dock closed, with its entry in it.
   await expect(page.locator(".dock")).not.toHaveClass(/\bopen\b/);
+  await page.locator(".dock .dh").click();
   await expect(page.locator(".dock .job .jt").first()).toHaveText(`${firstName} — 人设图`);
 
   await expect(cards.first().locator(".pc-state.ok")).toHaveText("● 人设图已生成", {

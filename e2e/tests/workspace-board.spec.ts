@@ -95,16 +95,26 @@ test("a refusal for lack of balance shows the service's message and starts nothi
   await service.setBalance(account.email, 0);
   await openDrama(page, "没钱的剧");
 
-  const message = new Promise<string>((resolve) =>
-    page.once("dialog", (dialog) => {
-      resolve(dialog.message());
-      void dialog.accept();
-    }),
-  );
+  const nextMessage = () =>
+    new Promise<string>((resolve) =>
+      page.once("dialog", (dialog) => {
+        resolve(dialog.message());
+        void dialog.accept();
+      }),
+    );
+  let message = nextMessage();
   await page.locator(".top").getByRole("button", { name: "✨ 一键出图" }).click();
   expect(await message).toContain("余额不足");
   await expect(page.locator(".board .card .gen-ov")).toHaveCount(0);
-  await expect(page.locator(".dock .job")).toHaveCount(0);
+  await expect(page.locator(".dock")).not.toHaveClass(/\bopen\b/);
+
+  // One shot: refused as well, shown failed rather than spinning on.
+  message = nextMessage();
+  await page.getByRole("button", { name: "✨ 生成首帧 · ¥0.32" }).click();
+  expect(await message).toContain("余额不足");
+  await expect(page.locator(".dock.open .job").first()).toHaveClass(/\bfail\b/);
+  await expect(page.locator(".board .card").first().locator(".thumb-empty")).toBeVisible();
+  await expect(page.getByRole("button", { name: "✨ 生成首帧 · ¥0.32" })).toBeEnabled();
 });
 
 test("an image address that does not load shows the placeholder, not a broken image", async ({

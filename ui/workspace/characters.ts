@@ -79,12 +79,19 @@ export async function startPortrait(store: WorkspaceStore, characterId: Id): Pro
     title: `${character ? (character.name ?? "") : "角色"} — 人设图`,
     state: "run",
   });
+  let reply;
   try {
-    await store.api.drama.genCharImage(characterId);
+    reply = await store.api.drama.genCharImage(characterId);
   } catch {
     // Without an answer no poll follows, so the portrait must not stay "generating".
-    store.setPortrait(characterId, { status: "failed" });
-    store.setTaskState(taskId, "fail");
+    markPortraitFailed(store, characterId);
+    return;
+  }
+  // A refusal (for example too little balance) starts nothing on the service,
+  // whose status would then never turn "done" or "failed".
+  if (reply?.ok !== true) {
+    markPortraitFailed(store, characterId);
+    store.alert(typeof reply?.error === "string" && reply.error ? reply.error : "人设图生成失败");
     return;
   }
   store.startPoll(taskId, PORTRAIT_POLL_MS, async (run) => {
@@ -101,4 +108,9 @@ export async function startPortrait(store: WorkspaceStore, characterId: Id): Pro
     store.setTaskState(taskId, outcome.status === "done" ? "done" : "fail");
     if (outcome.status === "done") void store.refreshBalance();
   });
+}
+
+function markPortraitFailed(store: WorkspaceStore, characterId: Id): void {
+  store.setPortrait(characterId, { status: "failed" });
+  store.setTaskState(portraitTaskId(characterId), "fail");
 }

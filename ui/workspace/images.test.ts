@@ -194,6 +194,27 @@ describe.each(subjects)("$subject image state", (subject) => {
   });
 });
 
+describe.each([
+  { subject: "shot", op: "genImage", fallback: "出图失败" },
+  { subject: "portrait", op: "genCharImage", fallback: "人设图生成失败" },
+])("a refused $subject start", ({ subject, op, fallback }) => {
+  const start = (t: ReturnType<typeof setup>) =>
+    subject === "shot" ? startShotImage(t.store, shot3) : startPortrait(t.store, 7);
+  it.each([
+    [{ ok: false, error: "余额不足" }, "余额不足"],
+    [{ ok: false }, fallback],
+  ])("%o: the message, a failed image and entry, no poll", async (reply, message) => {
+    const t = setup();
+    t.script(op, reply);
+    await start(t);
+    expect(t.alert).toHaveBeenCalledWith(message);
+    const images = subject === "shot" ? t.state().shotImages : t.state().portraits;
+    expect(Object.values(images)).toEqual([{ status: "failed" }]);
+    expect(t.state().tasks[0].state).toBe("fail");
+    expect(t.store.pollTimers).toEqual([]);
+  });
+});
+
 describe("two polls finishing together", () => {
   it("each lands on the latest map, neither undoes the other", async () => {
     const t = setup();
@@ -221,16 +242,6 @@ describe("startShotImage", () => {
       { id: "s3", title: "镜头 3 — 分镜图", state: "fail" },
     ]);
     expect(t.state().dockOpen).toBe(true);
-  });
-
-  it("a refusal shows the service's text and marks the shot failed without polling", async () => {
-    const t = setup();
-    t.script("genImage", { ok: false, error: "余额不足" });
-    await startShotImage(t.store, shot3);
-    expect(t.alert).toHaveBeenCalledWith("余额不足");
-    expect(t.state().shotImages.s3).toEqual({ status: "failed" });
-    expect(t.state().tasks[0].state).toBe("fail");
-    expect(t.store.pollTimers).toEqual([]);
   });
 });
 

@@ -52,7 +52,7 @@ const ROLES: RoleTemplate[] = [
     },
     ages: [22, 27],
     identities: {
-      modern: ["林家大小姐", "设计工作室创始人", "落魄千金", "急诊科医生", "新晋律师"],
+      modern: ["豪门世家的大小姐", "设计工作室创始人", "落魄千金", "急诊科医生", "新晋律师"],
       ancient: ["侯府嫡女", "将军府独女", "被贬的郡主", "医馆女医"],
     },
     stories: [
@@ -178,7 +178,7 @@ const SUPPORTS: Record<Era, Persona[]> = {
     {
       name: "陈伯",
       age: 63,
-      identity: "林家老管家",
+      identity: "女主家的老管家",
       story: "看着女主长大，知道当年的不少秘密。",
       appearance: "头发花白，灰色马甲，戴老花镜",
       voice: "沉稳苍老的男声",

@@ -152,7 +152,8 @@ const TIMES = ["日", "夜", "晨", "黄昏"];
 
 function sceneHeading(index: number, place: string, random: Random): string {
   const number = index + 1;
-  if (random.next() < 0.35) return `【第${chineseNumber(number)}场 ${place}】`;
+  // The opening scene keeps the plain form, which the script inspector names as the current scene.
+  if (index > 0 && random.next() < 0.4) return `【第${chineseNumber(number)}场 ${place}】`;
   return `第${number}场 ${place} ${random.pick(TIMES)} ${random.pick(["内", "外"])}`;
 }
 

@@ -15,7 +15,7 @@ export interface DramaSeed {
 const PLACES: Record<Era, string[]> = {
   modern: [
     "咖啡馆",
-    "林家客厅",
+    "{H}家客厅",
     "集团顶层办公室",
     "订婚宴会厅",
     "医院走廊",
@@ -38,16 +38,23 @@ const PLACES: Record<Era, string[]> = {
   ],
 };
 
+/** Family names of the leads, for "顾氏集团" and "林家客厅". */
+function surnames(drama: DramaSeed): (text: string) => string {
+  const h = drama.cast[0]?.name[0] ?? "林";
+  const m = drama.cast[1]?.name[0] ?? "顾";
+  return (text) => text.replaceAll("{H}", h).replaceAll("{M}", m);
+}
+
 /** The drama's recurring places, stable for its seed. */
 export function placesOf(drama: DramaSeed): string[] {
   const era = eraOf(drama.genres, drama.logline);
-  return new Random(drama.seed ^ 0x27d4eb2f).sample(PLACES[era], 6);
+  return new Random(drama.seed ^ 0x27d4eb2f).sample(PLACES[era], 6).map(surnames(drama));
 }
 
 const STAGES: Record<Era, string[]> = {
   modern: [
     "故事发生在一座霓虹与旧巷并存的临江都市。表面光鲜的**豪门世家**之间，利益与婚约彼此纠缠，一场三年前的大火改变了所有人的命运。",
-    "故事设定在当下的一线城市，资本与名利场的游戏规则冷酷而直接。**顾氏集团**与林家的联姻，是所有人眼中的佳话，也是一张精心编织的网。",
+    "故事设定在当下的一线城市，资本与名利场的游戏规则冷酷而直接。**{M}氏集团**与{H}家的联姻，是所有人眼中的佳话，也是一张精心编织的网。",
   ],
   ancient: [
     "故事发生在架空王朝**大靖**，朝堂党争不休，后宅暗流涌动。侯府的一场变故，牵出了宫中尘封多年的旧案。",
@@ -84,7 +91,7 @@ export function worldDocument(drama: DramaSeed): string {
     `${drama.logline.replace(/[。.!！]$/, "")}。${genreText}共 ${drama.episodeCount} 集，每集约 ${minutes} 分钟，节奏紧凑，每集结尾留下**反转钩子**。`,
     "",
     "## 时代与舞台",
-    random.pick(STAGES[era]),
+    surnames(drama)(random.pick(STAGES[era])),
     "",
     "### 主要人物",
     "",

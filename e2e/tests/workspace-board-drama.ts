@@ -29,6 +29,7 @@ export interface Drama {
   id: string | number;
   title: string;
   episodes?: Episode[];
+  jobs?: { state?: string }[];
   style_prompt?: string;
 }
 
@@ -52,7 +53,10 @@ async function getDrama(token: string, id: string | number): Promise<Drama> {
   return answer.drama as Drama;
 }
 
-/** A new drama whose first episode's screenplay is written (and its world document too). */
+/**
+ * A new drama once the service has finished writing it (world document, every
+ * screenplay), so that no background charge moves the balance during a test.
+ */
 export async function createDrama(token: string, title: string): Promise<Drama> {
   const created = await callApi(token, "POST", "/api/dramas/create", {
     title,
@@ -66,10 +70,16 @@ export async function createDrama(token: string, title: string): Promise<Drama> 
     .poll(
       async () => {
         const drama = await getDrama(token, id);
-        const first = drama.episodes?.[0];
-        return Boolean(drama.style_prompt) && first?.status === "review";
+        const episodes = drama.episodes ?? [];
+        const jobs = drama.jobs ?? [];
+        return (
+          Boolean(drama.style_prompt) &&
+          episodes.length > 0 &&
+          episodes.every((e) => e.status === "review") &&
+          jobs.every((j) => j.state === "done" || j.state === "failed")
+        );
       },
-      { timeout: 45_000, message: "the first screenplay and the world document" },
+      { timeout: 45_000, message: "the world document and every screenplay" },
     )
     .toBe(true);
   return getDrama(token, id);

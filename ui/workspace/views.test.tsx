@@ -1,5 +1,6 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { CharacterInspector } from "./CharacterInspector";
 import { roleLine } from "./characters";
 import { PeopleView } from "./PeopleView";
 import { ProjectSummaryInspector } from "./ProjectSummaryInspector";
@@ -229,6 +230,37 @@ describe("people view", () => {
       extracting,
     );
     expect(screen.getByText(hint)).toBeTruthy();
+  });
+});
+
+describe("character inspector", () => {
+  const lin: CharacterRecord = { id: 1, name: "林晚", role_type: "女主", age: 22 };
+  it.each([
+    [undefined, "生成人设图", "✨ 生成人设图 · ¥0.32", false, 0],
+    [{ status: "failed" as const }, "生成人设图", "✨ 生成人设图 · ¥0.32", false, 0],
+    [{ status: "generating" as const }, "生成人设图", "出人设图中…", true, 0],
+    [{ status: "done" as const, image: "/p.png" }, "重新生成", "重新生成 · ¥0.32", false, 1],
+  ])("%o: buttons %s / %s", (state, main, footer, disabled, refImages) => {
+    const onPortrait = vi.fn();
+    const { container } = render(
+      <CharacterInspector character={lin} state={state} onPortrait={onPortrait} />,
+    );
+    expect(container.querySelector(".ih .sub")?.textContent).toBe("女主 · 22岁");
+    expect(container.querySelector(".prompt-box")?.textContent).toBe("—");
+    expect(container.querySelector(".compact-fld .ins-text")?.textContent).toBe("未指定");
+    expect(container.querySelectorAll(".ref.auth img")).toHaveLength(refImages);
+    const buttons = [main, footer].map((name) => screen.getByRole("button", { name }));
+    expect(buttons.map((b) => (b as HTMLButtonElement).disabled)).toEqual([disabled, disabled]);
+    buttons.forEach((b) => fireEvent.click(b));
+    expect(onPortrait).toHaveBeenCalledTimes(disabled ? 0 : 2);
+    if (!disabled) expect(onPortrait).toHaveBeenCalledWith(1);
+  });
+
+  it("with no character only the hint", () => {
+    const { container } = render(
+      <CharacterInspector character={undefined} state={undefined} onPortrait={() => {}} />,
+    );
+    expect(container.textContent).toBe("还没有人物");
   });
 });
 

@@ -18,30 +18,33 @@ async function openScript(page: Page, title: string): Promise<void> {
   await expect(page.locator(".script-doc .sl").first()).toBeVisible();
 }
 
-test("a new drama's screenplays arrive while the workspace is open", async ({
-  page,
-  openSignedIn,
-}) => {
+test("screenplays arrive while the workspace is open", async ({ page, openSignedIn }) => {
   const account = await openSignedIn({ balanceYuan: 50 });
-  const created = await callApi(account.token, "POST", "/api/dramas/create", {
-    title: "正在写的剧",
-    logline: "失忆的少女在雨夜的码头醒来,身边只有一张旧船票。",
-    genre: ["悬疑"],
-    episode_count: 6,
-  });
-  expect(created.ok, created.error).toBe(true);
+  const drama = await createDrama(account.token, "正在写的剧");
+  // The service writes one screenplay at a time, each in a fraction of a second
+  // at test speed: queue enough of them that the writing outlasts opening the page.
+  const queued = 40;
+  for (let i = 0; i < queued; i++) {
+    const added = await callApi(account.token, "POST", `/api/dramas/${drama.id}/episodes`, {
+      synopsis: `第 ${i + 1} 个新情节`,
+    });
+    expect(added.ok, added.error).toBe(true);
+  }
+  const total = drama.episodes!.length + queued;
 
   await openDrama(page, "正在写的剧");
   const banner = page.locator(".ep-progress");
   await expect(banner).toBeVisible();
-  const written = async () => Number((await banner.textContent())?.match(/(\d+)\/6/)?.[1]);
+  const written = async () =>
+    Number((await banner.textContent())?.match(new RegExp(`(\\d+)/${total}`))?.[1]);
   const first = await written();
+  expect(first).toBeLessThan(total);
   await expect.poll(written, { message: "the banner counts up" }).toBeGreaterThan(first);
   await expect(page.locator(".ep-row.just-arrived").first()).toBeVisible();
   await expect(page.locator(".dock.open .job").first()).toBeVisible();
   // Once nothing is busy the banner goes and every row shows its shot count.
   await expect(banner).toBeHidden({ timeout: 45_000 });
-  await expect(page.locator(".ep-row .ep-count")).toHaveCount(6);
+  await expect(page.locator(".ep-row .ep-count")).toHaveCount(total);
 });
 
 test("read, edit, save and split a screenplay, then find a shot in the palette", async ({
@@ -129,7 +132,9 @@ test("refusals of genScript and splitToShots show their messages and clear the b
   await expect(bar.getByRole("button", { name: "切分成分镜 →" })).toBeEnabled();
   await expect(page.locator(".wh .tab.on")).toContainText("剧本");
 
-  await service.fault("drama.splitToShots", "reset", { times: 1 });
+  // A body that is not JSON fails like a lost connection. (A reset connection is
+  // not used: the browser silently resends a request whose reused connection drops.)
+  await service.fault("drama.splitToShots", "nonjson", { times: 1 });
   await page.locator(".if").getByRole("button", { name: "切分成分镜 →" }).click();
   await expect.poll(() => alerts.length).toBe(3);
   expect(alerts[2]).toMatch(/^连接失败:/);

@@ -74,6 +74,10 @@ const subjects = [
     key: "s3",
     taskId: "s3",
     images: (t: ReturnType<typeof setup>) => t.state().shotImages,
+    reload: async (t: ReturnType<typeof setup>) => {
+      t.script("get", { ok: true, drama });
+      await t.store.loadDrama();
+    },
   },
   {
     subject: "portrait",
@@ -83,6 +87,10 @@ const subjects = [
     key: "7",
     taskId: "c7",
     images: (t: ReturnType<typeof setup>) => t.state().portraits,
+    reload: async (t: ReturnType<typeof setup>) => {
+      t.script("characters", { ok: true, characters: [lin, gu] });
+      await loadCharacters(t.store);
+    },
   },
 ];
 
@@ -165,9 +173,10 @@ describe.each(subjects)("$subject image state", (subject) => {
     t.script(subject.statusOp, { status: "running" }, { status: "done", image: "/media/c.png" });
     await subject.start(t);
     await t.tick(1);
-    // What loadDrama / loadCharacters do: a fresh map from records without this image.
-    t.store.update({ shotImages: {}, portraits: {} });
+    // The records carry no image for it, so the rebuilt map has no entry.
+    await subject.reload(t);
     expect(subject.images(t)[subject.key]).toBeUndefined();
+    expect(t.store.hasPoll(subject.taskId)).toBe(true);
     await t.tick(1);
     expect(subject.images(t)[subject.key]).toEqual({ status: "done", image: "/media/c.png" });
     expect(t.state().tasks[0]).toMatchObject({ id: subject.taskId, state: "done" });

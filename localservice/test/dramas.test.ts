@@ -244,6 +244,30 @@ describe("episodes and screenplays", () => {
     expect(balance.balance_yuan).toBe(9.4);
   });
 
+  it("lets a saved screenplay replace one still waiting to be written", async () => {
+    const slow = await serve({ speed: 0.001 });
+    onTestFinished(() => slow.close());
+    const { token } = await slow.account();
+    const body = { title: "剧", logline: "x", episode_count: 3 };
+    const created = await slow.call("POST", "/api/dramas/create", body, token);
+    const path = `/api/dramas/${created.drama_id}`;
+    const third = (await slow.call("GET", path, undefined, token)).drama.episodes[2];
+    const saved = await slow.call(
+      "POST",
+      `/api/dramas/episodes/${third.id}/script`,
+      { script: "第1场 天台\n林晚：走。" },
+      token,
+    );
+    expect(saved.ok).toBe(true);
+    const drama = (await slow.call("GET", path, undefined, token)).drama;
+    expect(drama.episodes[2]).toMatchObject({ status: "review", has_script: true });
+    expect(drama.jobs.map((j: Json) => j.title)).toEqual([
+      "第2集 剧本",
+      "第1集 剧本",
+      "世界观设定",
+    ]);
+  });
+
   it("refuses to write a screenplay without the balance for it", async () => {
     const { email, token } = await service.account();
     const drama = await writtenDrama(service, token);

@@ -328,7 +328,10 @@ export class WorkspaceStore {
     if (view !== before && (view === "world" || view === "people")) this.fetchCharactersIfEmpty();
   }
 
-  /** A click on a tab: "script" fetches the screenplay every time, "people" always applies the fetch rule. */
+  /**
+   * A click on a tab (or the palette's 人物库): "script" fetches the screenplay every
+   * time, "people" applies the character fetch rule even when already open.
+   */
   clickTab(view: View): void {
     if (view === "people" && this.state.currentView === "people") this.fetchCharactersIfEmpty();
     this.setView(view);

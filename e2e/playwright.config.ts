@@ -55,7 +55,7 @@ export default defineConfig({
       stderr: "pipe",
     },
     {
-      command: `node static-server.mjs ../build/e2e-dist ${appPort}`,
+      command: `node static-server.mjs ${process.env.E2E_DIST ?? "../build/e2e-dist"} ${appPort}`,
       url: APP_URL,
       reuseExistingServer: false,
       timeout: 30_000,

@@ -70,6 +70,22 @@ TEST_F(ImageCacheTest, RefusalsTouchNothing) {
   EXPECT_FALSE(fs::exists(home.path() / ".cache"));
 }
 
+TEST_F(ImageCacheTest, AnsweredPathReplacesInvalidUtf8) {
+  auto path = cache_image(folders, "shot-\xff", base64_encode(kImage));
+  ASSERT_TRUE(path.ok()) << path.error();
+  EXPECT_EQ(path.value(), (folder() / "shot-\xef\xbf\xbd.png").string());
+  // The file itself keeps the id's own bytes.
+  EXPECT_EQ(testing::read_bytes(folder() / "shot-\xff.png"), kImage);
+}
+
+TEST_F(ImageCacheTest, NoKnownFolderFallsBackToTheWorkingFolder) {
+  auto path = cache_image(UserFolders{"", ""}, "12", base64_encode(kImage));
+  ASSERT_TRUE(path.ok()) << path.error();
+  EXPECT_EQ(path.value(), "./com.velquar.plotloom/12.png");
+  EXPECT_EQ(testing::read_bytes(path.value()), kImage);
+  fs::remove_all("./com.velquar.plotloom");
+}
+
 TEST_F(ImageCacheTest, WriteFailuresComeBackAsErrors) {
   fs::create_directories(folder() / "12.png");  // the name is taken by a folder
   auto result = cache_image(folders, "12", base64_encode(kImage));

@@ -78,6 +78,34 @@ TEST_F(TokenStoreTest, WhiteSpaceAroundTheTextIsIgnored) {
   }
 }
 
+TEST_F(TokenStoreTest, EveryUnicodeWhiteSpaceCharacterIsTrimmedAndNothingElse) {
+  const std::string text = base64_encode(scramble("tok_ws", kKey));
+  // The whole White_Space property: ASCII, NEL, NBSP, Ogham, the U+2000 block, LS, PS,
+  // NNBSP, MMSP and the ideographic space.
+  const char* white_space[] = {
+      "\t",           "\n",           "\v",
+      "\f",           "\r",           " ",
+      "\xc2\x85",     "\xc2\xa0",     "\xe1\x9a\x80",
+      "\xe2\x80\x80", "\xe2\x80\x81", "\xe2\x80\x82",
+      "\xe2\x80\x83", "\xe2\x80\x84", "\xe2\x80\x85",
+      "\xe2\x80\x86", "\xe2\x80\x87", "\xe2\x80\x88",
+      "\xe2\x80\x89", "\xe2\x80\x8a", "\xe2\x80\xa8",
+      "\xe2\x80\xa9", "\xe2\x80\xaf", "\xe2\x81\x9f",
+      "\xe3\x80\x80",
+  };
+  for (const char* ws : white_space) {
+    testing::write_bytes(file(), ws + text + ws + ws);
+    auto loaded = store.load_token();
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_EQ(loaded.value(), "tok_ws");
+  }
+  // Look-alikes outside the property: zero-width space, BOM, Mongolian vowel separator.
+  for (const char* other : {"\xe2\x80\x8b", "\xef\xbb\xbf", "\xe1\xa0\x8e"}) {
+    testing::write_bytes(file(), text + other);
+    EXPECT_FALSE(store.load_token().ok()) << "trimmed " << other;
+  }
+}
+
 TEST_F(TokenStoreTest, DamagedFilesAnswerErrorsNotTokens) {
   const std::string text = base64_encode(scramble("tok_abcd", kKey));  // 8 bytes: one "="
   ASSERT_EQ(text.back(), '=');

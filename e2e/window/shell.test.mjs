@@ -4,6 +4,7 @@
 // SESSION_FILE_KEY.
 import assert from "node:assert/strict";
 import { mkdtempSync, readFileSync, rmSync, statSync, existsSync } from "node:fs";
+import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -255,4 +256,14 @@ describe("main window", { timeout: 90000 }, () => {
     assert.equal(post.headers.origin, APP_ORIGIN);
     assert.equal(post.headers.authorization, "Bearer tok");
   });
+});
+
+test("a start-up failure prints the fixed message and exits with 101", () => {
+  // Without a display the window system cannot start.
+  const env = { ...process.env };
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  const run = spawnSync(binary, [], { env, encoding: "utf8", timeout: 30000 });
+  assert.equal(run.status, 101, run.stderr);
+  assert.match(run.stderr, /^启动织影工坊失败: \S.*\n$/);
 });

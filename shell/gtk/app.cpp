@@ -64,6 +64,13 @@ void run(int argc, char** argv) {
   Shell shell{&context.value(), automation};
   g_signal_connect(app, "startup", G_CALLBACK(on_startup), &shell);
   g_signal_connect(app, "activate", G_CALLBACK(on_activate), &shell);
+  // Registering here, not inside g_application_run, so its failure gets the start-up
+  // message and status instead of GLib's own.
+  GError* error = nullptr;
+  if (!g_application_register(G_APPLICATION(app), nullptr, &error)) {
+    fail_startup(std::string("cannot register the application: ") +
+                 (error ? error->message : "unknown error"));
+  }
   const int status = g_application_run(G_APPLICATION(app), 0, nullptr);
   g_object_unref(app);
   std::exit(status);

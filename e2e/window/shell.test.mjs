@@ -83,6 +83,34 @@ describe("main window", { timeout: 90000 }, () => {
       origin: APP_ORIGIN,
     });
 
+    // Each answer's type follows the key that answered; a path that names no asset gets
+    // the entry page as "text/html".
+    const answers = await session.executeAsync(
+      `
+      // A frame's document reports the type the scheme answered with.
+      const read = (path) => new Promise((resolve) => {
+        const frame = document.createElement("iframe");
+        frame.onload = () => {
+          const doc = frame.contentDocument;
+          resolve([doc.contentType, doc.getElementById("root") !== null]);
+          frame.remove();
+        };
+        frame.src = path;
+        document.body.append(frame);
+      });
+      return Promise.all(args.map(read));`,
+      "/assets/index%2Dfixture1.css",
+      "/assets/index-fixture1.js/",
+      "/index",
+      "/no/such%20file.js",
+    );
+    assert.deepEqual(answers, [
+      ["text/css", false],
+      ["text/javascript", false],
+      ["text/html", true],
+      ["text/html", true],
+    ]);
+
     // A client-side route is answered with the entry page.
     await session.navigate(`${APP_ORIGIN}/gallery/42`);
     assert.equal(await session.execute("return document.documentElement.dataset.fixture"), "ready");

@@ -2,10 +2,9 @@
 // generated one character at a time, each followed by its own status poll.
 
 import { idKey, sameId, type CharacterRecord, type Id, type ImageState } from "./records";
-import { statusOutcome } from "./imageStates";
+import { refusal } from "../core/answers";
+import { startImageJob } from "./imageJobs";
 import type { WorkspaceState, WorkspaceStore } from "./store";
-
-export const PORTRAIT_POLL_MS = 8000;
 
 /** The role kind ("角色" when absent), then " · " age "岁" when an age is set. */
 export function roleLine(character: CharacterRecord): string {
@@ -59,7 +58,7 @@ export async function extractCharacters(store: WorkspaceStore): Promise<void> {
   try {
     const reply = await store.api.drama.genCharacters(store.dramaId);
     if (reply.ok === true) applyCharacters(store, reply.characters);
-    else store.alert(typeof reply.error === "string" && reply.error ? reply.error : "人物生成失败");
+    else store.alert(refusal(reply, "人物生成失败"));
   } catch {
     store.alert("人物生成失败");
   } finally {
@@ -79,38 +78,12 @@ export async function startPortrait(store: WorkspaceStore, characterId: Id): Pro
     title: `${character ? (character.name ?? "") : "角色"} — 人设图`,
     state: "run",
   });
-  let reply;
-  try {
-    reply = await store.api.drama.genCharImage(characterId);
-  } catch {
-    // Without an answer no poll follows, so the portrait must not stay "generating".
-    markPortraitFailed(store, characterId);
-    return;
-  }
-  // A refusal (for example too little balance) starts nothing on the service,
-  // whose status would then never turn "done" or "failed".
-  if (reply?.ok !== true) {
-    markPortraitFailed(store, characterId);
-    store.alert(typeof reply?.error === "string" && reply.error ? reply.error : "人设图生成失败");
-    return;
-  }
-  store.startPoll(taskId, PORTRAIT_POLL_MS, async (run) => {
-    let reply;
-    try {
-      reply = await store.api.drama.charImageStatus(characterId);
-    } catch {
-      return; // this tick only
-    }
-    const outcome = run.active ? statusOutcome(reply) : null;
-    if (!outcome) return;
-    store.stopPoll(taskId);
-    store.setPortrait(characterId, outcome);
-    store.setTaskState(taskId, outcome.status === "done" ? "done" : "fail");
-    if (outcome.status === "done") void store.refreshBalance();
+  await startImageJob(store, {
+    pollKey: taskId,
+    taskId,
+    start: () => store.api.drama.genCharImage(characterId),
+    status: () => store.api.drama.charImageStatus(characterId),
+    setImage: (state) => store.setPortrait(characterId, state),
+    refusalFallback: "人设图生成失败",
   });
-}
-
-function markPortraitFailed(store: WorkspaceStore, characterId: Id): void {
-  store.setPortrait(characterId, { status: "failed" });
-  store.setTaskState(portraitTaskId(characterId), "fail");
 }

@@ -1,8 +1,7 @@
-// The life of a shot image or a portrait, as pure steps over an image map
-// (`shotImages` or `portraits`). Actions apply them to the state of the moment
-// a reply arrives.
+// Reading the image state of a shot or a portrait (entries of `shotImages`
+// or `portraits`) and the status replies that change it.
 
-import { idKey, type Id, type ImageState } from "./records";
+import type { ImageState } from "./records";
 
 export type ImageMap = Readonly<Record<string, ImageState>>;
 
@@ -18,10 +17,6 @@ export function statusOutcome(reply: unknown): ImageState | null {
   }
   if (status === "failed") return { status: "failed" };
   return null;
-}
-
-export function withImageState(map: ImageMap, key: Id, state: ImageState): ImageMap {
-  return { ...map, [idKey(key)]: state };
 }
 
 /** The address to show, when the entry is "done" with an image. */

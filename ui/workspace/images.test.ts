@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Envelope } from "../core/api";
 import { portraitTaskId, startPortrait, extractCharacters, loadCharacters } from "./characters";
 import type { CharacterRecord, DramaRecord, ShotRecord } from "./records";
-import { SHOT_POLL_MS, startAllImages, startShotImage } from "./shotImages";
+import { IMAGE_POLL_MS } from "./imageJobs";
+import { startAllImages, startShotImage } from "./shotImages";
 import { WorkspaceStore, type WorkspaceApi } from "./store";
 
 const shot3: ShotRecord = { shot_id: "s3", shot_no: 3, dialogue: "林晚：走吧" };
@@ -49,7 +50,7 @@ function setup() {
   const store = new WorkspaceStore({ id: 1, api, onBalance, alert });
   store.update({ dramaRecord: drama, loading: false, characterList: [lin, gu] });
   script("balance", { ok: true, balance_yuan: 4.68 });
-  const tick = (n = 1) => vi.advanceTimersByTimeAsync(n * SHOT_POLL_MS);
+  const tick = (n = 1) => vi.advanceTimersByTimeAsync(n * IMAGE_POLL_MS);
   const count = (op: string) => calls.filter((c) => c === op).length;
   return { store, script, count, onBalance, alert, tick, state: () => store.getState() };
 }
@@ -259,15 +260,19 @@ describe("startAllImages", () => {
     ["count 0", { ok: true, count: 0, shot_ids: [] }, "所有分镜都已出图"],
     ["a refusal with a text", { ok: false, error: "余额不足" }, "余额不足"],
     ["a refusal without a text", { ok: false }, "批量出图失败"],
-  ])("%s: a message and nothing else", async (_case, reply, message) => {
-    const t = setup();
-    t.script("genAllImages", reply);
-    await startAllImages(t.store);
-    expect(t.alert).toHaveBeenCalledWith(message);
-    expect(t.state().tasks).toEqual([]);
-    expect(t.state().dockOpen).toBe(false);
-    expect(t.store.pollTimers).toEqual([]);
-  });
+    ["no answer", network, "批量出图失败"],
+  ] as [string, Reply, string][])(
+    "%s: a message and nothing else",
+    async (_case, reply, message) => {
+      const t = setup();
+      t.script("genAllImages", reply);
+      await startAllImages(t.store);
+      expect(t.alert).toHaveBeenCalledWith(message);
+      expect(t.state().tasks).toEqual([]);
+      expect(t.state().dockOpen).toBe(false);
+      expect(t.store.pollTimers).toEqual([]);
+    },
+  );
 
   it("marks every listed key generating, the last one first in the dock, and polls each", async () => {
     const t = setup();

@@ -3,10 +3,10 @@
 
 import { idKey, sameId, shotKey, type Id, type ShotRecord, type TaskEntry } from "./records";
 import { currentShots } from "./selectors";
-import { statusOutcome } from "./imageStates";
+import type { Envelope } from "../core/api";
+import { refusal } from "../core/answers";
+import { pollImageJob, startImageJob, type ImageJob } from "./imageJobs";
 import type { WorkspaceStore } from "./store";
-
-export const SHOT_POLL_MS = 8000;
 
 /** "镜头 " number " — 分镜图"; the number is left out when the shot is unknown. */
 export function shotTaskTitle(shot: ShotRecord | undefined): string {
@@ -17,6 +17,18 @@ function shotTask(key: Id, shot: ShotRecord | undefined): TaskEntry {
   return { id: key, title: shotTaskTitle(shot), state: "run" };
 }
 
+/** A shot's first frame as an image job, keyed by its `shotKey`. */
+function shotImageJob(store: WorkspaceStore, key: Id): ImageJob {
+  return {
+    pollKey: idKey(key),
+    taskId: key,
+    start: () => store.api.drama.genImage(key),
+    status: () => store.api.drama.imageStatus(key),
+    setImage: (state) => store.setShotImage(key, state),
+    refusalFallback: "出图失败",
+  };
+}
+
 /** The "✨ 生成首帧" / "重新生成首帧" buttons. */
 export async function startShotImage(store: WorkspaceStore, shot: ShotRecord): Promise<void> {
   const key = shotKey(shot);
@@ -25,26 +37,7 @@ export async function startShotImage(store: WorkspaceStore, shot: ShotRecord): P
   store.setShotImage(key, { status: "generating" });
   store.pushTask(shotTask(key, shot));
   store.openDock();
-  let reply;
-  try {
-    reply = await store.api.drama.genImage(key);
-  } catch {
-    markShotFailed(store, key);
-    return;
-  }
-  // A refusal (for example too little balance) would otherwise leave the shot
-  // spinning until the service reports it failed, if it ever does.
-  if (reply?.ok !== true) {
-    markShotFailed(store, key);
-    store.alert(typeof reply?.error === "string" && reply.error ? reply.error : "出图失败");
-    return;
-  }
-  pollShotImage(store, key);
-}
-
-function markShotFailed(store: WorkspaceStore, key: Id): void {
-  store.setShotImage(key, { status: "failed" });
-  store.setTaskState(key, "fail");
+  await startImageJob(store, shotImageJob(store, key));
 }
 
 /**
@@ -63,15 +56,15 @@ export function allImagesTasks(shotIds: readonly Id[], shots: readonly ShotRecor
 
 /** "✨ 一键出图", "✨ 一键生成本集分镜图" and the palette item: the service picks the shots. */
 export async function startAllImages(store: WorkspaceStore): Promise<void> {
-  let reply;
+  let reply: Envelope | null;
   try {
     reply = await store.api.drama.genAllImages(store.dramaId);
   } catch {
     store.alert("批量出图失败");
     return;
   }
-  if (reply.ok !== true) {
-    store.alert(typeof reply.error === "string" && reply.error ? reply.error : "批量出图失败");
+  if (reply?.ok !== true) {
+    store.alert(refusal(reply ?? {}, "批量出图失败"));
     return;
   }
   if (reply.count === 0) {
@@ -83,25 +76,6 @@ export async function startAllImages(store: WorkspaceStore): Promise<void> {
   for (const task of allImagesTasks(shotIds, currentShots(store.getState()))) {
     store.setShotImage(task.id, { status: "generating" });
     store.pushTask(task);
-    pollShotImage(store, task.id);
+    pollImageJob(store, shotImageJob(store, task.id));
   }
-}
-
-/** Polls one shot's image until it is done with an image or failed. */
-export function pollShotImage(store: WorkspaceStore, key: Id): void {
-  store.startPoll(idKey(key), SHOT_POLL_MS, async (run) => {
-    let reply;
-    try {
-      reply = await store.api.drama.imageStatus(key);
-    } catch {
-      return; // this tick only
-    }
-    // A poll replaced by a newer generation of the same shot has no say.
-    const outcome = run.active ? statusOutcome(reply) : null;
-    if (!outcome) return;
-    store.stopPoll(idKey(key));
-    store.setShotImage(key, outcome);
-    store.setTaskState(key, outcome.status === "done" ? "done" : "fail");
-    if (outcome.status === "done") void store.refreshBalance();
-  });
 }

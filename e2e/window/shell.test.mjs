@@ -103,10 +103,12 @@ describe("main window", { timeout: 90000 }, () => {
       "/assets/index-fixture1.js/",
       "/index",
       "/no/such%20file.js",
+      "/assets/index%252Dfixture1.css", // decoded once: "index%2D…", which names no asset
     );
     assert.deepEqual(answers, [
       ["text/css", false],
       ["text/javascript", false],
+      ["text/html", true],
       ["text/html", true],
       ["text/html", true],
     ]);

@@ -1,6 +1,7 @@
 import { PersonIcon } from "../styles/icons";
 import { roleLine } from "./characters";
 import { imageOf, isGenerating } from "./imageStates";
+import { InspectorAction, InspectorHead } from "./InspectorParts";
 import type { CharacterRecord, Id, ImageState } from "./records";
 import { RemoteImage } from "./RemoteImage";
 
@@ -28,12 +29,9 @@ export function CharacterInspector({ character, state, onPortrait }: CharacterIn
   else if (image) preview = <RemoteImage src={image} fallback={placeholder} />;
   return (
     <>
-      <div className="ih">
-        <div className="t">
-          <h3>{character.name}</h3>
-        </div>
+      <InspectorHead title={character.name}>
         <div className="sub">{roleLine(character)}</div>
-      </div>
+      </InspectorHead>
       <div className="ibody">
         <div className="char-preview-block">
           <div className="insp-preview insp-portrait">{preview}</div>
@@ -65,16 +63,11 @@ export function CharacterInspector({ character, state, onPortrait }: CharacterIn
           </div>
         </div>
       </div>
-      <div className="if">
-        <button
-          className="b pri"
-          style={{ width: "100%", justifyContent: "center" }}
-          disabled={generating}
-          onClick={start}
-        >
-          {generating ? "出人设图中…" : image ? "重新生成 · ¥0.32" : "✨ 生成人设图 · ¥0.32"}
-        </button>
-      </div>
+      <InspectorAction
+        label={generating ? "出人设图中…" : image ? "重新生成 · ¥0.32" : "✨ 生成人设图 · ¥0.32"}
+        disabled={generating}
+        onClick={start}
+      />
     </>
   );
 }

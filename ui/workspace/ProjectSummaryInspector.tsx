@@ -1,5 +1,6 @@
 import { PersonIcon } from "../styles/icons";
 import { imageOf, type ImageMap } from "./imageStates";
+import { InspectorHead } from "./InspectorParts";
 import { idKey, type CharacterRecord, type DramaRecord, type Id } from "./records";
 import { RemoteImage } from "./RemoteImage";
 
@@ -21,12 +22,9 @@ export function ProjectSummaryInspector({
   const genres = drama.genre ?? [];
   return (
     <>
-      <div className="ih">
-        <div className="t">
-          <h3>项目概要</h3>
-        </div>
+      <InspectorHead title="项目概要">
         <div className="sub">{drama.title}</div>
-      </div>
+      </InspectorHead>
       <div className="ibody">
         <div className="fld">
           <label>一句话故事</label>

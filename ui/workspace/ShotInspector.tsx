@@ -1,5 +1,6 @@
 import { ImageIcon } from "../styles/icons";
 import { imageOf, isGenerating } from "./imageStates";
+import { InspectorAction, InspectorHead } from "./InspectorParts";
 import { idKey, shotKey, type ImageState, type ShotRecord } from "./records";
 import { RemoteImage } from "./RemoteImage";
 
@@ -39,10 +40,7 @@ export function ShotInspector({ shot, state, onGenerate }: ShotInspectorProps) {
   const textsKey = idKey(shotKey(shot));
   return (
     <>
-      <div className="ih">
-        <div className="t">
-          <h3>镜头 {shot.shot_no}</h3>
-        </div>
+      <InspectorHead title={`镜头 ${shot.shot_no ?? ""}`}>
         <div className="sub">
           {shot.scene || "场次 1"}{" "}
           <span className={image ? "schip approved" : "schip review"}>● {chip}</span>
@@ -55,7 +53,7 @@ export function ShotInspector({ shot, state, onGenerate }: ShotInspectorProps) {
           <span className="is-k">成本</span>
           <span className="is-v">¥0.32</span>
         </div>
-      </div>
+      </InspectorHead>
       <div className="ibody">
         <div className="shot-preview-card">
           <div className="shot-preview-head">
@@ -79,16 +77,11 @@ export function ShotInspector({ shot, state, onGenerate }: ShotInspectorProps) {
           />
         </details>
       </div>
-      <div className="if">
-        <button
-          className="b pri"
-          style={{ width: "100%", justifyContent: "center" }}
-          disabled={generating}
-          onClick={() => onGenerate(shot)}
-        >
-          {generating ? "出图中…" : image ? "重新生成首帧 · ¥0.32" : "✨ 生成首帧 · ¥0.32"}
-        </button>
-      </div>
+      <InspectorAction
+        label={generating ? "出图中…" : image ? "重新生成首帧 · ¥0.32" : "✨ 生成首帧 · ¥0.32"}
+        disabled={generating}
+        onClick={() => onGenerate(shot)}
+      />
     </>
   );
 }

@@ -119,7 +119,8 @@ describe("shot inspector", () => {
     const { container } = render(
       <ShotInspector shot={shot} state={state} onGenerate={onGenerate} />,
     );
-    expect(container.querySelector(".schip")?.textContent).toBe(chip);
+    expect(container.querySelector(".ih h3")?.textContent).toBe("镜头 5");
+    expect(container.querySelector(".ih .sub")?.textContent).toBe(`场次 1 ${chip}`);
     expect(container.querySelector(".shot-preview-state")?.textContent).toBe(preview);
     expect(container.querySelector(".ins-stat")?.textContent).toBe("时长—s运镜推成本¥0.32");
     const action = screen.getByRole("button", { name: button }) as HTMLButtonElement;

@@ -52,7 +52,7 @@ export function shotDotClass(shot: ShotRecord, image: ImageState | undefined): s
   return SHOT_DOTS[shot.status ?? ""] ?? "review";
 }
 
-function firstChars(text: string, count: number): string {
+export function firstChars(text: string, count: number): string {
   // Whole code points, so an emoji is never cut in half.
   return Array.from(text).slice(0, count).join("");
 }

@@ -1,6 +1,7 @@
 import { PersonIcon } from "../styles/icons";
 import { roleLine } from "./characters";
 import { imageOf, isGenerating, type ImageMap } from "./imageStates";
+import { firstChars } from "./labels";
 import { idKey, sameId, type CharacterRecord, type Id, type ImageState } from "./records";
 import { RemoteImage } from "./RemoteImage";
 
@@ -102,7 +103,7 @@ function CharacterCard({ character, state, selected, onSelect, onPortrait }: Cha
         <div className="pm">
           <h4>{character.name}</h4>
           <span className="ro">{roleLine(character)}</span>
-          <div className="de">{(character.appearance_prompt ?? "").slice(0, 40)}</div>
+          <div className="de">{firstChars(character.appearance_prompt ?? "", 40)}</div>
         </div>
       </div>
       <div className="pc-foot">{footer}</div>

@@ -2,7 +2,7 @@ import { ImageIcon } from "../styles/icons";
 import { imageOf, isGenerating, type ImageMap } from "./imageStates";
 import { idKey, shotKey, type ImageState, type ShotRecord } from "./records";
 import { RemoteImage } from "./RemoteImage";
-import { shotNoText, thumbCycleClass } from "./storyboard";
+import { sceneExcerpt, shotNoText, thumbCycleClass } from "./storyboard";
 
 export interface StoryboardViewProps {
   shots: readonly ShotRecord[];
@@ -74,7 +74,7 @@ function ShotCard({ shot, state, position, selected, onSelect }: ShotCardProps) 
       <div className="cmeta">
         <div className="no">
           <span>SHOT {shotNoText(shot.shot_no)}</span>
-          <span>{(shot.scene ?? "").slice(0, 8)}</span>
+          <span>{sceneExcerpt(shot)}</span>
         </div>
         <div className="dlg">{shot.dialogue || "—"}</div>
       </div>

@@ -53,7 +53,7 @@ describe("shot caption and thumbnail cycle", () => {
 
 describe("storyboard cards", () => {
   const shots: ShotRecord[] = [
-    { shot_id: "a", shot_no: 1, scene: "码头·夜·外景很长的名字", duration_sec: 4 },
+    { shot_id: "a", shot_no: 1, scene: "🌧码头·夜·外景很长的名字", duration_sec: 4 },
     { shot_id: "b", shot_no: 2, dialogue: "顾沉：别走" },
     { shot_id: "c", shot_no: 3 },
   ];
@@ -74,7 +74,7 @@ describe("storyboard cards", () => {
     );
     const cards = container.querySelectorAll(".card");
     expect(cards[0].querySelector("img")?.getAttribute("src")).toBe("/media/missing.png");
-    expect(cards[0].querySelector(".no")?.textContent).toBe("SHOT 01码头·夜·外景很");
+    expect(cards[0].querySelector(".no")?.textContent).toBe("SHOT 01🌧码头·夜·外景");
     expect(cards[1].querySelector(".gen-ov")?.textContent).toBe("AI 出图中…");
     expect(cards[1].querySelector(".dlg")?.textContent).toBe("顾沉：别走");
     expect(cards[2].querySelector(".thumb-empty")?.textContent).toBe("点击生成首帧");

@@ -1,6 +1,6 @@
 // Adding an episode from a one-sentence synopsis, optionally proposed by the service.
 
-import { connectionFailed } from "./script";
+import { connectionFailure, refusal } from "../core/answers";
 import { episodesOf } from "./selectors";
 import type { WorkspaceStore } from "./store";
 
@@ -33,10 +33,10 @@ export async function submitEpisode(store: WorkspaceStore): Promise<void> {
       store.setView("board");
       store.selectEpisode(newIndex, { keepShot: true });
     } else {
-      store.alert(reply.error || "加集失败");
+      store.alert(refusal(reply, "加集失败"));
     }
   } catch (error) {
-    store.alert(connectionFailed(error));
+    store.alert(connectionFailure(error));
   } finally {
     store.update({ addingEpisode: false });
   }
@@ -50,10 +50,10 @@ export async function suggestSynopsis(store: WorkspaceStore): Promise<void> {
     if (reply.ok === true && typeof reply.synopsis === "string" && reply.synopsis !== "") {
       store.update({ synopsisText: reply.synopsis });
     } else {
-      store.alert(reply.error || "续写失败");
+      store.alert(refusal(reply, "续写失败"));
     }
   } catch (error) {
-    store.alert(connectionFailed(error));
+    store.alert(connectionFailure(error));
   } finally {
     store.update({ suggesting: false });
   }

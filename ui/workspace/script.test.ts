@@ -166,12 +166,14 @@ describe("busy flags and messages", () => {
     ["generateScript", generateScript, "drama.genScript", "剧本生成失败", "scriptGenerating"],
     ["splitIntoShots", splitIntoShots, "drama.splitToShots", "切分镜失败", "splitting"],
     ["suggestSynopsis", suggestSynopsis, "drama.suggestEpisode", "续写失败", "suggesting"],
+    ["submitEpisode", submitEpisode, "drama.addEpisode", "加集失败", "addingEpisode"],
   ] as const)("%s", async (_name, action, op, fallback, flag) => {
     const { service, store, alerts } = await opened();
     setSynopsis(store, "x");
     const cases = [
       [{ ok: false, error: "余额不足" }, "余额不足"],
       [{ ok: false }, fallback],
+      [{ ok: false, error: { code: 500 } as never }, fallback], // no text to show
       [new TypeError("Failed to fetch"), "连接失败:Failed to fetch"],
     ] as const;
     for (const [reply, message] of cases) {

@@ -8,6 +8,7 @@
 //   holds and a split always cuts the saved text.
 
 import type { Envelope } from "../core/api";
+import { connectionFailure, refusal } from "../core/answers";
 import { currentEpisode } from "./selectors";
 import { sameId, type Id } from "./records";
 import type { WorkspaceStore } from "./store";
@@ -34,10 +35,6 @@ function syncOf(store: WorkspaceStore): ScriptSync {
 
 function isCurrent(store: WorkspaceStore, episodeId: Id): boolean {
   return sameId(currentEpisode(store.getState())?.id, episodeId);
-}
-
-export function connectionFailed(error: unknown): string {
-  return "连接失败:" + (error instanceof Error ? error.message : String(error));
 }
 
 function scriptOf(reply: Envelope): string {
@@ -74,10 +71,10 @@ export async function generateScript(store: WorkspaceStore): Promise<void> {
         store.update({ scriptText: scriptOf(reply) });
       }
     } else {
-      store.alert(reply.error || "剧本生成失败");
+      store.alert(refusal(reply, "剧本生成失败"));
     }
   } catch (error) {
-    store.alert(connectionFailed(error));
+    store.alert(connectionFailure(error));
   } finally {
     store.update({ scriptGenerating: false });
   }
@@ -105,7 +102,7 @@ export function saveScriptOnBlur(store: WorkspaceStore): Promise<void> {
     try {
       await store.api.drama.saveScript(episode.id, text);
     } catch (error) {
-      store.alert(connectionFailed(error));
+      store.alert(connectionFailure(error));
     }
   });
   return sync.saved;
@@ -123,10 +120,10 @@ export async function splitIntoShots(store: WorkspaceStore): Promise<void> {
       store.setView("board");
       store.selectShot(0);
     } else {
-      store.alert(reply.error || "切分镜失败");
+      store.alert(refusal(reply, "切分镜失败"));
     }
   } catch (error) {
-    store.alert(connectionFailed(error));
+    store.alert(connectionFailure(error));
   } finally {
     store.update({ splitting: false });
   }

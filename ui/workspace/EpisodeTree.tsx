@@ -1,6 +1,6 @@
 import { openAddDialog } from "./episodes";
 import { dialogueExcerpt, episodeStatus, shotDotClass, treeTitle } from "./labels";
-import { idKey, isBusy, isWritten, shotKey, type EpisodeRecord } from "./records";
+import { idKey, isBusy, isWritten, shotKey, shotsOf, type EpisodeRecord } from "./records";
 import { episodesOf } from "./selectors";
 import type { WorkspaceState, WorkspaceStore } from "./store";
 
@@ -44,6 +44,24 @@ export function EpisodeTree({ store, state }: Props) {
   );
 }
 
+// The arrival animation plays once per arrival. The tree is drawn anew after
+// every full reload (the loading face replaces it), and a row created with
+// `just-arrived` would replay it; such a row jumps to the animation's end. The
+// first row drawn for an arrival is remembered per workspace; StrictMode hands
+// the same element to the ref again, which is no new row.
+const arrivalRows = new WeakMap<WorkspaceStore, Map<string, Element>>();
+
+function playArrivalOnce(store: WorkspaceStore, key: string) {
+  return (row: HTMLDivElement | null) => {
+    if (!row) return;
+    let rows = arrivalRows.get(store);
+    if (!rows) arrivalRows.set(store, (rows = new Map()));
+    const first = rows.get(key);
+    if (first === undefined) rows.set(key, row);
+    else if (first !== row) row.getAnimations?.().forEach((animation) => animation.finish());
+  };
+}
+
 function EpisodeBlock({
   store,
   state,
@@ -55,17 +73,22 @@ function EpisodeBlock({
   const classes = ["ep-row"];
   if (open) classes.push("open");
   if (status) classes.push(status.cls);
-  if (state.arrivedEpisodes.has(idKey(episode.id))) classes.push("just-arrived");
+  const arrived = state.arrivedEpisodes.has(idKey(episode.id));
+  if (arrived) classes.push("just-arrived");
   return (
     <div className="tree-ep">
-      <div className={classes.join(" ")} onClick={() => store.selectEpisode(position)}>
+      <div
+        className={classes.join(" ")}
+        ref={arrived ? playArrivalOnce(store, idKey(episode.id)) : undefined}
+        onClick={() => store.selectEpisode(position)}
+      >
         <span className="ep-caret">{open ? "▾" : "▸"}</span>
         <span className="ep-no">EP{episode.episode_no}</span>
         <span className="ep-title">{treeTitle(episode)}</span>
         {status ? (
           <span className={`ep-state ${status.cls}`}>{status.mark}</span>
         ) : (
-          <span className="ep-count">{episode.shots?.length ?? 0}</span>
+          <span className="ep-count">{shotsOf(episode)?.length ?? 0}</span>
         )}
       </div>
       {open && <ShotList store={store} state={state} episode={episode} />}
@@ -74,7 +97,7 @@ function EpisodeBlock({
 }
 
 function ShotList({ store, state, episode }: Props & { episode: EpisodeRecord }) {
-  const shots = episode.shots ?? [];
+  const shots = shotsOf(episode) ?? [];
   if (shots.length === 0) {
     return (
       <div className="shot-tree">

@@ -93,6 +93,11 @@ export function shotKey(shot: ShotRecord): Id {
   return shot.id ?? "";
 }
 
+/** An episode's shots; a field of another type reads as absent. */
+export function shotsOf(episode: EpisodeRecord | undefined): ShotRecord[] | undefined {
+  return Array.isArray(episode?.shots) ? episode.shots : undefined;
+}
+
 export function isBusy(episode: EpisodeRecord): boolean {
   return episode.status === "generating" || episode.status === "queued";
 }
@@ -155,14 +160,15 @@ export function syncServerJobs(
   jobs: readonly JobRecord[] | undefined,
   tasks: readonly TaskEntry[],
 ): TaskEntry[] {
-  return [...(jobs ?? []).map(taskFromJob), ...tasks.filter((t) => t.kind !== "script")];
+  const entries = Array.isArray(jobs) ? jobs.map(taskFromJob) : [];
+  return [...entries, ...tasks.filter((t) => t.kind !== "script")];
 }
 
 /** The image map `loadDrama` rebuilds: every episode shot that carries an image. */
 export function seedShotImages(episodes: readonly EpisodeRecord[]): Record<string, ImageState> {
   const images: Record<string, ImageState> = {};
   for (const episode of episodes) {
-    for (const shot of episode.shots ?? []) {
+    for (const shot of shotsOf(episode) ?? []) {
       if (shot.image) images[idKey(shotKey(shot))] = { status: "done", image: shot.image };
     }
   }

@@ -2,10 +2,15 @@
 // compute them from whichever state they hold.
 
 import type { WorkspaceState } from "./store";
-import type { EpisodeRecord, ShotRecord } from "./records";
+import { shotsOf, type EpisodeRecord, type ShotRecord } from "./records";
+
+// A field of the wrong type reads as absent, so an odd reply cannot crash the screen.
+function listOf<T>(value: T[] | undefined): T[] | undefined {
+  return Array.isArray(value) ? value : undefined;
+}
 
 export function episodesOf(state: WorkspaceState): EpisodeRecord[] {
-  return state.dramaRecord?.episodes ?? [];
+  return listOf(state.dramaRecord?.episodes) ?? [];
 }
 
 /** The selected episode, else the first one (a reload may shorten the list), else none. */
@@ -17,8 +22,7 @@ export function currentEpisode(state: WorkspaceState): EpisodeRecord | undefined
 /** The current episode's shots (an empty list counts), else the drama's own shots. */
 export function currentShots(state: WorkspaceState): ShotRecord[] {
   const episode = currentEpisode(state);
-  if (episode && episode.shots !== undefined) return episode.shots;
-  return state.dramaRecord?.shots ?? [];
+  return shotsOf(episode) ?? listOf(state.dramaRecord?.shots) ?? [];
 }
 
 export function selectedShot(state: WorkspaceState): ShotRecord | undefined {

@@ -91,7 +91,12 @@ describe("PollScheduler", () => {
 describe("derived values", () => {
   const shotsA = [{ id: 1 }, { id: 2 }];
   const drama: DramaRecord = {
-    episodes: [{ id: 1, shots: shotsA }, { id: 2, shots: [] }, { id: 3 }],
+    episodes: [
+      { id: 1, shots: shotsA },
+      { id: 2, shots: [] },
+      { id: 3 },
+      { id: 4, shots: null as unknown as [] },
+    ],
     shots: [{ id: 99 }],
   };
   it.each([
@@ -99,6 +104,7 @@ describe("derived values", () => {
     [1, 0, 2, [], undefined],
     [2, 0, 3, [99], 99],
     [7, 1, 1, [1, 2], 2], // beyond the list: the first episode
+    [3, 0, 4, [99], 99], // shots of another type read as absent
   ])("episode %i shot %i", (ep, shot, currentId, shotIds, selectedId) => {
     const state = {
       ...initialState(),
@@ -134,6 +140,8 @@ describe("service jobs in the task list", () => {
     ];
     const synced = syncServerJobs([{ id: 7, title: "EP1", state: "running" }], local);
     expect(synced.map((t) => t.id)).toEqual([7, "s2", "c1"]);
+    // jobs of another type read as none
+    expect(syncServerJobs({} as never, local).map((t) => t.id)).toEqual(["s2", "c1"]);
   });
 });
 

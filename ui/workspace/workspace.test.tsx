@@ -95,6 +95,38 @@ describe("EpisodeTree", () => {
     expect(store.getState().addDialogOpen).toBe(true);
   });
 
+  it("plays an arrival once: a row drawn anew after a reload skips the animation", async () => {
+    const { store } = await storeShowing(DRAMA);
+    const finish = vi.fn();
+    const rowsAsked: Element[] = [];
+    const getAnimations = vi.fn(function (this: Element) {
+      rowsAsked.push(this);
+      return [{ finish } as unknown as Animation];
+    });
+    Object.defineProperty(HTMLElement.prototype, "getAnimations", {
+      value: getAnimations,
+      configurable: true,
+    });
+    try {
+      const drawn = render(
+        <StrictMode>
+          <Live store={store} view={EpisodeTree} />
+        </StrictMode>,
+      );
+      act(() => store.update({ arrivedEpisodes: new Set(["1"]) }));
+      act(() => store.selectShot(0)); // a redraw of the same row
+      expect(finish).not.toHaveBeenCalled();
+      drawn.unmount(); // the loading face of a reload
+      const again = render(<Live store={store} view={EpisodeTree} />);
+      const row = again.container.querySelector(".ep-row.just-arrived");
+      expect(row).not.toBeNull();
+      expect(finish).toHaveBeenCalled();
+      expect(new Set(rowsAsked)).toEqual(new Set([row]));
+    } finally {
+      delete (HTMLElement.prototype as { getAnimations?: unknown }).getAnimations;
+    }
+  });
+
   it("shows no banner while nothing is busy", async () => {
     const { store } = await storeShowing({ ...DRAMA, episodes: DRAMA.episodes!.slice(0, 1) });
     const { container } = render(<Live store={store} view={EpisodeTree} />);

@@ -17,6 +17,7 @@ describe("treeTitle", () => {
     [undefined, 4, "第 4 集"],
     ["", 5, "第 5 集"],
     ["第 7 集\u3000 风起", 7, "风起"],
+    [42 as unknown as string, 8, "第 8 集"], // not a text: no title
   ])("%j (EP%i) → %s", (title, episodeNo, expected) => {
     expect(treeTitle({ id: 1, title, episode_no: episodeNo })).toBe(expected);
   });
@@ -30,6 +31,7 @@ describe("dialogueExcerpt", () => {
     ["第一行没有\n第二行：有", "第一行没有\n第二"],
     ["😀😀😀😀😀😀😀😀😀", "😀😀😀😀😀😀😀😀"],
     [undefined, ""],
+    [7 as unknown as string, ""],
   ])("%j", (dialogue, expected) => {
     expect(dialogueExcerpt(dialogue)).toBe(expected);
   });
@@ -73,6 +75,7 @@ describe("paletteShots", () => {
     { id: 2, shot_no: 12, dialogue: "乙：二" },
     { id: 3, shot_no: 112, dialogue: "丙：三" },
     { id: 4, shot_no: 4, dialogue: "丁：Ab 这一句台词超过了十六个字符所以会被截断的" },
+    { id: 5, shot_no: 5, dialogue: 55 as unknown as string }, // not a text: found by number only
   ];
   it.each([
     ["12", [1, 2]],
@@ -80,6 +83,7 @@ describe("paletteShots", () => {
     ["ab", []],
     ["Ab", [3]],
     ["：", [0, 1, 2, 3]],
+    ["5", [4]],
   ])("%j", (query, positions) => {
     expect(paletteShots(shots, query).map((r) => r.position)).toEqual(positions);
   });

@@ -1,7 +1,7 @@
 // Texts and classes the episode tree, the script view and the palette derive
 // from the records. Pure, so they are tested without rendering.
 
-import type { EpisodeRecord, ImageState, ShotRecord } from "./records";
+import { textField, type EpisodeRecord, type ImageState, type ShotRecord } from "./records";
 
 /** "第 3 集" for an episode without a usable title. */
 export function episodeNumberTitle(episode: EpisodeRecord): string {
@@ -13,7 +13,10 @@ const LEADING_EPISODE_HEADING = /^第\s*[0-9]+\s*集\s*/;
 
 /** The title an episode row shows. */
 export function treeTitle(episode: EpisodeRecord): string {
-  const title = (episode.title || episodeNumberTitle(episode)).replace(LEADING_EPISODE_HEADING, "");
+  const title = (textField(episode.title) || episodeNumberTitle(episode)).replace(
+    LEADING_EPISODE_HEADING,
+    "",
+  );
   return title === "" ? episodeNumberTitle(episode) : title;
 }
 
@@ -59,7 +62,7 @@ export function firstChars(text: string, count: number): string {
 
 /** The dialogue shown in a shot row: the words after the speaker, 8 characters at most. */
 export function dialogueExcerpt(dialogue: string | undefined): string {
-  const text = dialogue ?? "";
+  const text = textField(dialogue);
   const firstLine = text.split("\n", 1)[0];
   const colon = firstLine.search(/[:：]/);
   return firstChars(colon >= 0 ? text.slice(colon + 1) : text, 8);
@@ -91,7 +94,7 @@ export function paletteShots(
   const results = [];
   for (let position = 0; position < shots.length && results.length < 5; position++) {
     const shot = shots[position];
-    const dialogue = shot.dialogue ?? "";
+    const dialogue = textField(shot.dialogue);
     const number = shot.shot_no === undefined ? "" : String(shot.shot_no);
     if (dialogue.includes(query) || number.includes(query)) {
       results.push({ shot, position, label: `镜头 ${number} · ${firstChars(dialogue, 16)}` });

@@ -76,6 +76,11 @@ export interface TaskEntry {
   sub?: string;
 }
 
+/** A text field as shown: absent, or of another type, it reads as empty. */
+export function textField(value: unknown): string {
+  return typeof value === "string" ? value : "";
+}
+
 /** The text form an id takes as a map key: 7 and "7" name the same entry. */
 export function idKey(id: Id): string {
   return String(id);

@@ -7,10 +7,9 @@
 //   been answered, so a fetch never brings back older text than the page
 //   holds and a split always cuts the saved text.
 
-import type { Envelope } from "../core/api";
 import { connectionFailure, refusal } from "../core/answers";
 import { currentEpisode } from "./selectors";
-import { sameId, type Id } from "./records";
+import { sameId, textField, type Id } from "./records";
 import type { WorkspaceStore } from "./store";
 
 interface ScriptSync {
@@ -37,10 +36,6 @@ function isCurrent(store: WorkspaceStore, episodeId: Id): boolean {
   return sameId(currentEpisode(store.getState())?.id, episodeId);
 }
 
-function scriptOf(reply: Envelope): string {
-  return typeof reply.script === "string" ? reply.script : "";
-}
-
 export async function loadScript(store: WorkspaceStore): Promise<void> {
   const episode = currentEpisode(store.getState());
   if (!episode) return;
@@ -55,7 +50,7 @@ export async function loadScript(store: WorkspaceStore): Promise<void> {
     return; // silent, like a refusal
   }
   if (reply.ok !== true || fetch !== sync.fetches || edits !== sync.edits) return;
-  if (isCurrent(store, episode.id)) store.update({ scriptText: scriptOf(reply) });
+  if (isCurrent(store, episode.id)) store.update({ scriptText: textField(reply.script) });
 }
 
 export async function generateScript(store: WorkspaceStore): Promise<void> {
@@ -68,7 +63,7 @@ export async function generateScript(store: WorkspaceStore): Promise<void> {
     if (reply.ok === true) {
       if (isCurrent(store, episode.id)) {
         sync.fetches++; // a fetch sent before this reply holds older text
-        store.update({ scriptText: scriptOf(reply) });
+        store.update({ scriptText: textField(reply.script) });
       }
     } else {
       store.alert(refusal(reply, "剧本生成失败"));

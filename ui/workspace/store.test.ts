@@ -316,6 +316,8 @@ describe("leaving", () => {
     expect(balances).toEqual([8.5]);
     store.startPoll("late", 100, () => service.api.drama.imageStatus("x"));
     await vi.advanceTimersByTimeAsync(1000);
+    // a split or an add answered after leaving reloads nothing
+    await store.loadDrama();
     expect(service.calls.length).toBe(sent);
   });
 

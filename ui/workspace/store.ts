@@ -232,6 +232,7 @@ export class WorkspaceStore {
   // ---- loading the drama ----
 
   async loadDrama(): Promise<void> {
+    if (!this.isLive) return; // a split or an add answered after leaving
     this.loads++;
     this.update({ loading: true });
     try {

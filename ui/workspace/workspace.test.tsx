@@ -238,7 +238,15 @@ describe("CommandPalette", () => {
       target: { value: "12" },
     });
     const items = [...container.querySelectorAll(".ci")].map((item) => item.textContent);
-    expect(items.slice(3)).toEqual(["🎬镜头 12 · 台词", "🎬镜头 112 · 台词"]);
+    expect(items).toEqual([
+      "✨一键生成本集分镜图",
+      "👥人物库",
+      "📖世界观 Bible",
+      "🎬镜头 12 · 台词",
+      "🎬镜头 112 · 台词",
+    ]);
+    const groups = [...container.querySelectorAll(".grp")].map((g) => g.textContent);
+    expect(groups).toEqual(["快捷操作", "分镜"]);
     fireEvent.click(screen.getByText("镜头 112 · 台词"));
     expect(store.getState()).toMatchObject({
       paletteOpen: false,
@@ -269,8 +277,17 @@ describe("DramaWorkspace", () => {
     await screen.findByText("短剧工作台", { exact: false });
     expect(api.drama.get).toHaveBeenCalledTimes(1);
     expect(api.drama.characters).toHaveBeenCalledTimes(1);
-    expect(container.querySelector(".cost")?.textContent).toBe("余额 ¥12.50");
-    expect(container.querySelector(".crumb .ep")?.textContent).toBe("第1集 重生");
+    const frameTexts = [".brand", ".crumb", ".kbar", ".cost", ".dock .tt"].map(
+      (selector) => container.querySelector(selector)?.textContent,
+    );
+    expect(frameTexts).toEqual([
+      "🎬 短剧工作台",
+      "重生之复仇千金/第1集 重生",
+      "🔍搜索…⌘K",
+      "余额 ¥12.50",
+      " 任务中心",
+    ]);
+    expect(container.querySelector(".insp .ih")).not.toBeNull(); // the world view's summary
     expect([...container.querySelectorAll(".tab")].map((t) => t.textContent)).toEqual([
       " 世界观",
       " 剧本",

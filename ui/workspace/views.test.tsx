@@ -212,6 +212,26 @@ describe("people view", () => {
     expect(onSelect).not.toHaveBeenCalled();
   });
 
+  it("a selected card with a portrait: its image, the done state and no button", () => {
+    const { container } = render(
+      <PeopleView
+        characters={people}
+        portraits={{ "1": { status: "done", image: "/lin.png" } }}
+        selectedCharacterId={1}
+        extracting={false}
+        onSelect={() => {}}
+        onExtract={() => {}}
+        onPortrait={() => {}}
+      />,
+    );
+    const card = container.querySelector(".pc.sel")!;
+    expect(card.querySelector("h4")?.textContent).toBe("林晚");
+    expect(card.querySelector(".fa img")?.getAttribute("src")).toBe("/lin.png");
+    expect(card.querySelector(".pc-foot")?.textContent).toBe("● 人设图已生成");
+    expect(card.querySelector("button")).toBeNull();
+    expect(container.querySelectorAll(".pc.sel")).toHaveLength(1);
+  });
+
   it.each([
     [false, "✨ 从世界观抽取人物", "还没有人物,点上方按钮让 AI 从世界观抽取"],
     [true, "AI 抽取中…", "AI 正在从世界观设定中抽取人物…"],

@@ -135,6 +135,8 @@ describe("submitNewDrama through drama.create", () => {
     ['{"ok":false,"error":"余额不足"}', "余额不足"],
     ['{"ok":false,"error":""}', "生成失败"],
     ['{"ok":false}', "生成失败"],
+    // Not text: an object in the message box would break the dialog.
+    ['{"ok":false,"error":{"code":7}}', "生成失败"],
     ["<html>502</html>", /^连接失败:.+/],
   ])("answer %s shows %s", async (body, message) => {
     answer(body);

@@ -2,6 +2,7 @@
 // `drama.create`, the submission and the texts that depend on the fields.
 
 import type { Envelope, Id } from "../core/api";
+import { connectionFailure, refusal } from "../core/answers";
 
 export interface NewDramaFields {
   title: string;
@@ -88,9 +89,9 @@ export async function submitNewDrama(
   try {
     const reply = await create(...buildCreateArgs(fields));
     if (reply.ok === true) return { created: reply.drama_id as Id };
-    return { error: reply.error || "生成失败" };
+    return { error: refusal(reply, "生成失败") };
   } catch (err) {
-    return { error: `连接失败:${err instanceof Error ? err.message : String(err)}` };
+    return { error: connectionFailure(err) };
   }
 }
 

@@ -66,6 +66,15 @@ describe("settingsFromAnswer", () => {
     expect(blank).toEqual(INITIAL_SETTINGS);
   });
 
+  it("skips what is not a channel and shows a balance that is not a number as 0", () => {
+    const form = settingsFromAnswer({
+      ok: true,
+      video_channels: [null, "kling", channels[1]] as unknown as SettingsAnswer["video_channels"],
+      profile: { balance_yuan: "4.5" as unknown as number },
+    });
+    expect(form).toMatchObject({ channels: [channels[1]], channelId: "seedance", balance: 0 });
+  });
+
   it("keeps the initial values on a refusal", () => {
     expect(
       settingsFromAnswer({ ok: false, video_channels: channels, profile: { email: "u@x.cn" } }),

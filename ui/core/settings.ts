@@ -36,7 +36,10 @@ function stored<T extends string | number>(value: T | null | undefined, fallback
 /** The form after loading; a refusal keeps the initial values. */
 export function settingsFromAnswer(answer: SettingsAnswer): SettingsForm {
   if (answer.ok !== true) return INITIAL_SETTINGS;
-  const channels = Array.isArray(answer.video_channels) ? answer.video_channels : [];
+  // Odd entries (null, text) would break the channel select; they are skipped.
+  const channels = Array.isArray(answer.video_channels)
+    ? answer.video_channels.filter((c) => typeof c === "object" && c !== null)
+    : [];
   const profile = answer.profile ?? {};
   const video = answer.settings?.video ?? {};
   const image = answer.settings?.image ?? {};
@@ -45,7 +48,8 @@ export function settingsFromAnswer(answer: SettingsAnswer): SettingsForm {
   return {
     channels,
     email: profile.email || "",
-    balance: profile.balance_yuan || 0,
+    // Shown with two decimals: anything but a number would break the dialog.
+    balance: typeof profile.balance_yuan === "number" ? profile.balance_yuan : 0,
     nickname: profile.display_name || "",
     // A stored channel is kept even when it is no longer listed.
     channelId: video.channel_id || defaultChannel?.id || "",

@@ -19,6 +19,8 @@ export interface ServiceOptions {
   devControls: boolean;
   sessionTtlSeconds: number;
   clock?: Clock;
+  /** Replaces the timers built from `speed`; tests pass one they can hold. */
+  scheduler?: Scheduler;
   log?: (line: string) => void;
 }
 
@@ -59,7 +61,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
   const ctx: Context = {
     db,
     clock: options.clock ?? systemClock,
-    scheduler: new Scheduler(options.speed, log),
+    scheduler: options.scheduler ?? new Scheduler(options.speed, log),
     log,
     sessionTtlMs: options.sessionTtlSeconds * 1000,
   };

@@ -14,11 +14,12 @@ const post = (path: string, token: string, body?: unknown) =>
 
 describe("creating a drama", () => {
   it("answers at once, then writes the world, the screenplays one by one and the cover", async () => {
-    // Slow enough to watch the states go by.
-    const slow = await serve({ speed: 5 });
+    // Held, the work finishes one piece at a time, so every state can be seen.
+    const slow = await serve();
     onTestFinished(() => slow.close());
     const get = (path: string, token: string) => slow.call("GET", path, undefined, token);
     const { token } = await slow.account();
+    slow.hold();
     const created = await slow.call(
       "POST",
       "/api/dramas/create",
@@ -37,19 +38,21 @@ describe("creating a drama", () => {
     expect(first).toMatchObject({ status: "generating", cover_pending: true, style_prompt: "" });
     expect(first.episodes.map((e: Json) => e.status)).toEqual(["queued", "queued", "queued"]);
 
-    // Seen along the way: never two screenplays written at the same time.
+    // One screenplay at a time, in order, after the world document.
     const seen = new Set<string>();
-    const done = await until(
-      async () => (await get(`/api/dramas/${created.drama_id}`, token)).drama,
-      (drama) => {
-        const states = drama.episodes.map((e: Json) => e.status).join(",");
-        seen.add(states);
-        expect(
-          states.split(",").filter((s: string) => s === "generating").length,
-        ).toBeLessThanOrEqual(1);
-        return drama.status === "review" && !drama.cover_pending;
-      },
-    );
+    let done = first;
+    while (done.status !== "review" || done.cover_pending) {
+      await slow.step();
+      done = (await get(`/api/dramas/${created.drama_id}`, token)).drama;
+      seen.add(done.episodes.map((e: Json) => e.status).join(","));
+    }
+    slow.release();
+    expect([...seen]).toEqual([
+      "generating,queued,queued",
+      "review,generating,queued",
+      "review,review,generating",
+      "review,review,review",
+    ]);
     expect(done.style_prompt).toMatch(/^# 《重生之复仇千金》世界观/);
     expect(done.style_prompt).toMatch(/^\*\*.+ \/ 女主 · \d+岁\*\*$/m);
     expect(done.episodes).toEqual(
@@ -226,6 +229,7 @@ describe("episodes and screenplays", () => {
 
   it("writes a queued episode in the request and its background job does not charge again", async () => {
     const { token } = await service.account({ balance_yuan: 10 });
+    service.hold();
     const created = await post("/api/dramas/create", token, {
       title: "剧",
       logline: "x",
@@ -235,6 +239,7 @@ describe("episodes and screenplays", () => {
     const last = drama.episodes[2];
     expect(last.status).toBe("queued");
     expect((await post(`/api/dramas/episodes/${last.id}/script`, token, {})).ok).toBe(true);
+    service.release();
     const done = await until(
       async () => (await get(`/api/dramas/${drama.id}`, token)).drama,
       (d) => d.status === "review",

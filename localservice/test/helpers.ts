@@ -1,5 +1,40 @@
-import { expect } from "vitest";
+import { expect, onTestFinished } from "vitest";
+import { Scheduler } from "../src/clock.js";
 import { startService, type RunningService, type ServiceOptions } from "../src/service.js";
+
+/**
+ * The service's timers, except that while held, work whose time has come waits
+ * (in firing order) instead of finishing. Tests that need several requests to
+ * land before any background work completes hold it, whatever the machine's load.
+ */
+class HeldScheduler extends Scheduler {
+  private held: (() => void)[] | undefined;
+
+  override after(ms: number, task: () => void): void {
+    super.after(ms, () => (this.held ? this.held.push(task) : task()));
+  }
+
+  override cancelAll(): void {
+    super.cancelAll();
+    if (this.held) this.held = [];
+  }
+
+  hold(): void {
+    this.held ??= [];
+  }
+
+  /** Finishes the oldest held piece of work, waiting for one to come due. */
+  async step(): Promise<void> {
+    while (!this.held?.length) await new Promise((resolve) => setTimeout(resolve, 1));
+    this.held.shift()!();
+  }
+
+  release(): void {
+    const tasks = this.held ?? [];
+    this.held = undefined;
+    for (const task of tasks) task();
+  }
+}
 
 export type Json = Record<string, any>;
 
@@ -11,12 +46,19 @@ export interface TestService extends RunningService {
     balance_yuan?: number;
     email?: string;
   }): Promise<{ email: string; token: string }>;
+  /** Background work stops finishing until `step`, `release` or the end of the test. */
+  hold(): void;
+  /** While held: finishes the next piece of work to come due. */
+  step(): Promise<void>;
+  /** Finishes every held piece of work and lets the rest run freely again. */
+  release(): void;
 }
 
 let counter = 0;
 export const uniqueEmail = () => `user${process.pid}-${++counter}@example.com`;
 
 export async function serve(options: Partial<ServiceOptions> = {}): Promise<TestService> {
+  const scheduler = new HeldScheduler(options.speed ?? 1000, () => {});
   const service = await startService({
     port: 0,
     host: "127.0.0.1",
@@ -25,6 +67,7 @@ export async function serve(options: Partial<ServiceOptions> = {}): Promise<Test
     devControls: true,
     sessionTtlSeconds: 3600,
     log: () => {},
+    scheduler,
     ...options,
   });
   const call = async (method: string, path: string, body?: unknown, token?: string) => {
@@ -40,6 +83,13 @@ export async function serve(options: Partial<ServiceOptions> = {}): Promise<Test
   return {
     ...service,
     call,
+    hold: () => {
+      scheduler.hold();
+      // A failing test must not leave the next one waiting on held work.
+      onTestFinished(() => scheduler.release());
+    },
+    step: () => scheduler.step(),
+    release: () => scheduler.release(),
     async account(options = {}) {
       const email = options.email ?? uniqueEmail();
       const answer = await call("POST", "/__dev/accounts", {

@@ -1,11 +1,12 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { serve, until, writtenDrama, type Json, type TestService } from "./helpers.js";
 
-// Slow enough that requests sent together all arrive while the work runs.
+// Tests of requests that race the background work hold that work until every
+// request has been answered, so the race is the same on any machine.
 let service: TestService;
 
 beforeAll(async () => {
-  service = await serve({ speed: 10 });
+  service = await serve();
 });
 afterAll(() => service.close());
 
@@ -33,9 +34,11 @@ const imageDone = (token: string, shotId: number) =>
 describe("paying for images", () => {
   it("charges once when the same shot is asked for again while it is drawn", async () => {
     const { token, shotIds } = await storyboard(5);
+    service.hold();
     const answers = await Promise.all(
       Array.from({ length: 5 }, () => post(`/api/dramas/shots/${shotIds[0]}/image`, token)),
     );
+    service.release();
     expect(answers.every((a) => a.ok && a.status === "generating")).toBe(true);
     expect((await imageDone(token, shotIds[0]!)).status).toBe("done");
     expect(await balanceFen(token)).toBe(500 - 32);
@@ -43,9 +46,11 @@ describe("paying for images", () => {
 
   it("never goes below zero when more images finish than the balance pays for", async () => {
     const { token, shotIds } = await storyboard(0.7);
+    service.hold();
     const started = await Promise.all(
       shotIds.slice(0, 6).map((id) => post(`/api/dramas/shots/${id}/image`, token)),
     );
+    service.release();
     expect(started.every((a) => a.ok)).toBe(true);
     const results = await Promise.all(shotIds.slice(0, 6).map((id) => imageDone(token, id)));
     expect(results.filter((r) => r.status === "done")).toHaveLength(2);
@@ -81,7 +86,9 @@ describe("paying for images", () => {
     const { token, drama } = await storyboard(2);
     const [character] = (await post(`/api/dramas/${drama.id}/characters`, token)).characters;
     const path = `/api/dramas/characters/${character.id}/image`;
+    service.hold();
     await Promise.all([post(path, token), post(path, token), post(path, token)]);
+    service.release();
     const done = await until(
       () => get(path, token),
       (a) => a.status === "done",

@@ -45,6 +45,15 @@ describe("loading the list", () => {
     expect(t.store.getState()).toEqual({ dramas: [other], loading: false });
   });
 
+  it("drops entries that are not dramas", async () => {
+    const t = setup();
+    void t.store.start();
+    await t.answer(0, { ok: true, dramas: [null, "x", pending] });
+    expect(t.store.getState().dramas).toEqual([pending]);
+    expect(t.store.isPolling()).toBe(true);
+    t.store.dispose();
+  });
+
   it.each<[string, (r: Request) => void]>([
     ["refused", (r) => r.resolve({ ok: false, error: "会话过期" })],
     ["thrown", (r) => r.reject(new SyntaxError("Unexpected token <"))],

@@ -65,7 +65,7 @@ export class GalleryStore {
     const fresh = reply?.ok === true && seq > this.shown;
     if (fresh) {
       this.shown = seq;
-      patch.dramas = Array.isArray(reply.dramas) ? (reply.dramas as DramaListItem[]) : [];
+      patch.dramas = listItems(reply.dramas);
     }
     if (fresh || full) this.update(patch);
     if (fresh) this.evaluatePoll(full);
@@ -101,4 +101,10 @@ export class GalleryStore {
     this.state = { ...this.state, ...patch };
     this.deps.onChange(this.state);
   }
+}
+
+/** The `dramas` of an answer; an entry that is not an object (null, text) has no card. */
+function listItems(dramas: unknown): DramaListItem[] {
+  if (!Array.isArray(dramas)) return [];
+  return dramas.filter((item): item is DramaListItem => typeof item === "object" && item !== null);
 }

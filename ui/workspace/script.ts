@@ -7,9 +7,10 @@
 //   been answered, so a fetch never brings back older text than the page
 //   holds and a split always cuts the saved text.
 
-import { connectionFailure, refusal } from "../core/answers";
+import { connectionFailure } from "../core/answers";
 import { currentEpisode } from "./selectors";
 import { sameId, textField, type Id } from "./records";
+import { busyRequest } from "./busy";
 import type { WorkspaceStore } from "./store";
 
 interface ScriptSync {
@@ -57,22 +58,17 @@ export async function generateScript(store: WorkspaceStore): Promise<void> {
   const episode = currentEpisode(store.getState());
   if (!episode) return;
   const sync = syncOf(store);
-  store.update({ scriptGenerating: true });
-  try {
-    const reply = await store.api.drama.genScript(episode.id);
-    if (reply.ok === true) {
-      if (isCurrent(store, episode.id)) {
-        sync.fetches++; // a fetch sent before this reply holds older text
-        store.update({ scriptText: textField(reply.script) });
-      }
-    } else {
-      store.alert(refusal(reply, "剧本生成失败"));
-    }
-  } catch (error) {
-    store.alert(connectionFailure(error));
-  } finally {
-    store.update({ scriptGenerating: false });
-  }
+  await busyRequest(
+    store,
+    "scriptGenerating",
+    "剧本生成失败",
+    () => store.api.drama.genScript(episode.id),
+    (reply) => {
+      if (!isCurrent(store, episode.id)) return;
+      sync.fetches++; // a fetch sent before this reply holds older text
+      store.update({ scriptText: textField(reply.script) });
+    },
+  );
 }
 
 /** Every keystroke in the editor. */
@@ -106,20 +102,18 @@ export function saveScriptOnBlur(store: WorkspaceStore): Promise<void> {
 export async function splitIntoShots(store: WorkspaceStore): Promise<void> {
   const episode = currentEpisode(store.getState());
   if (!episode) return;
-  store.update({ splitting: true });
-  try {
-    await syncOf(store).saved;
-    const reply = await store.api.drama.splitToShots(episode.id);
-    if (reply.ok === true) {
+  await busyRequest(
+    store,
+    "splitting",
+    "切分镜失败",
+    async () => {
+      await syncOf(store).saved;
+      return store.api.drama.splitToShots(episode.id);
+    },
+    async () => {
       await store.loadDrama();
       store.setView("board");
       store.selectShot(0);
-    } else {
-      store.alert(refusal(reply, "切分镜失败"));
-    }
-  } catch (error) {
-    store.alert(connectionFailure(error));
-  } finally {
-    store.update({ splitting: false });
-  }
+    },
+  );
 }

@@ -12,6 +12,8 @@
 //     episodes.ts     submitEpisode, suggestSynopsis
 //     shotImages.ts   startShotImage, startAllImages and the shot polls
 //     characters.ts   loadCharacters, extractCharacters, startPortrait and the portrait polls
+//   An action whose request runs under a busy flag goes through `busyRequest`
+//   (busy.ts), which words its failure and clears the flag however it ends.
 //   They change state only through `update` (merged into the state of the
 //   moment, so a reply always lands on the latest maps and lists), `setShotImage`,
 //   `setPortrait` and the task actions; they poll only through `startPoll`,

@@ -45,6 +45,19 @@ test("screenplays arrive while the workspace is open", async ({ page, openSigned
   // Once nothing is busy the banner goes and every row shows its shot count.
   await expect(banner).toBeHidden({ timeout: 45_000 });
   await expect(page.locator(".ep-row .ep-count")).toHaveCount(total);
+
+  // A split ends with a full reload, which draws the tree anew: the arrival
+  // animation does not play a second time.
+  await page.locator(".tree").evaluate((tree) => tree.classList.add("before-reload"));
+  await page.locator(".wh .tab", { hasText: "剧本" }).click();
+  await expect(page.locator(".script-doc .sl").first()).toBeVisible();
+  await page.locator(".script-bar").getByRole("button", { name: "切分成分镜 →" }).click();
+  const redrawn = page.locator(".tree:not(.before-reload) .ep-row.just-arrived");
+  await expect(redrawn.first()).toBeAttached();
+  const running = await redrawn.evaluateAll(
+    (rows) => rows.flatMap((row) => row.getAnimations()).length,
+  );
+  expect(running).toBe(0);
 });
 
 test("read, edit, save and split a screenplay, then find a shot in the palette", async ({

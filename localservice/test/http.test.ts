@@ -1,6 +1,7 @@
 import { request } from "node:http";
+import { connect } from "node:net";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { serve, type TestService } from "./helpers.js";
+import { serve, writtenDrama, type Json, type TestService } from "./helpers.js";
 
 let service: TestService;
 let token: string;
@@ -60,6 +61,119 @@ describe("malformed requests", () => {
     expect(await response.json()).toEqual({ ok: false, error: "请求格式错误" });
   });
 
+  describe("garbage in any body", () => {
+    let ids: { drama: number; episode: number; shot: number; character: number };
+    let balanceBefore = NaN;
+
+    beforeAll(async () => {
+      const drama = await writtenDrama(service, token, {
+        title: "剧",
+        logline: "x",
+        episode_count: 1,
+      });
+      const episode = drama.episodes[0].id;
+      await service.call("POST", `/api/dramas/episodes/${episode}/split`, {}, token);
+      const shots = (await service.call("GET", `/api/dramas/${drama.id}`, undefined, token)).drama
+        .episodes[0].shots;
+      const people = await service.call("POST", `/api/dramas/${drama.id}/characters`, {}, token);
+      ids = {
+        drama: drama.id,
+        episode,
+        shot: shots[0].shot_id,
+        character: people.characters[0].id,
+      };
+      const balance = await service.call("GET", "/api/platform/balance", undefined, token);
+      balanceBefore = balance.balance_yuan;
+    });
+
+    /** Status and body of a POST whose body text is sent as given. */
+    const refusal = async (path: string, body: string) => {
+      const response = await post(path, body);
+      return { status: response.status, answer: (await response.json()) as Json };
+    };
+    const CHINESE = /[\u4e00-\u9fff]/;
+
+    it.each(["null", "[]", "[{}]", "42", '"text"', "true", "{", "\u0000"])(
+      "every POST answers %j with a JSON refusal in Chinese",
+      async (body) => {
+        const paths = [
+          "/api/platform/register",
+          "/api/platform/verify",
+          "/api/platform/resend",
+          "/api/platform/login",
+          "/api/platform/settings",
+          "/api/dramas/create",
+          `/api/dramas/shots/${ids.shot}/image`,
+          `/api/dramas/${ids.drama}/gen-all-images`,
+          `/api/dramas/${ids.drama}/episodes`,
+          `/api/dramas/${ids.drama}/suggest-episode`,
+          `/api/dramas/episodes/${ids.episode}/script`,
+          `/api/dramas/episodes/${ids.episode}/split`,
+          `/api/dramas/${ids.drama}/characters`,
+          `/api/dramas/characters/${ids.character}/image`,
+          "/__dev/faults",
+          "/__dev/accounts",
+          "/__dev/balance",
+        ];
+        for (const path of paths) {
+          const { status, answer } = await refusal(path, body);
+          expect({ path, status, ok: answer.ok }).toEqual({ path, status: 200, ok: false });
+          expect(answer.error).toMatch(CHINESE);
+        }
+      },
+    );
+
+    it.each([
+      ["/api/platform/register", '{"email":1,"password":2}'],
+      ["/api/platform/register", '{"email":"a@b.cc","password":["secret1"]}'],
+      ["/api/platform/register", '{"email":"a@b.cc","password":"secret1","display_name":{}}'],
+      ["/api/platform/verify", '{"email":"a@b.cc","code":123456}'],
+      ["/api/platform/verify", '{"email":null,"code":"123456"}'],
+      ["/api/platform/resend", '{"email":{}}'],
+      ["/api/platform/login", '{"email":"a@b.cc","password":123456}'],
+      ["/api/platform/settings", '{"settings":null}'],
+      ["/api/platform/settings", '{"settings":{"video":"x"}}'],
+      ["/api/platform/settings", '{"display_name":5}'],
+      ["/api/dramas/create", '{"title":1,"logline":"x"}'],
+      ["/api/dramas/create", '{"title":"剧","logline":"x","genre":[1]}'],
+      ["/api/dramas/create", '{"title":"剧","logline":"x","genre":{}}'],
+      ["/api/dramas/create", '{"title":"剧","logline":"x","tone":5}'],
+      ["/api/dramas/create", '{"title":"剧","logline":"x","episode_count":-3}'],
+      ["/api/dramas/create", '{"title":"剧","logline":"x","episode_count":"6"}'],
+      ["/api/dramas/create", '{"title":"剧","logline":"x","episode_count":1e9}'],
+      ["/api/dramas/create", '{"title":"剧","logline":"x","episode_count":1e400}'],
+      ["/api/dramas/create", '{"title":"剧","logline":"x","duration_sec":-90}'],
+      ["/api/dramas/create", '{"title":"剧","logline":"x","duration_sec":1e308}'],
+      ["/api/dramas/:drama/episodes", '{"synopsis":null}'],
+      ["/api/dramas/:drama/episodes", '{"synopsis":["x"]}'],
+      ["/api/dramas/episodes/:episode/script", '{"script":null}'],
+      ["/api/dramas/episodes/:episode/script", '{"script":{}}'],
+      ["/__dev/faults", '{"op":"drama.list","kind":"delay","ms":-1}'],
+      ["/__dev/faults", '{"op":"drama.list","kind":"delay","ms":1e12}'],
+      ["/__dev/faults", '{"op":"drama.list","kind":"error","times":1.5}'],
+      ["/__dev/faults", '{"op":"drama.list","kind":"error","error":5}'],
+      ["/__dev/accounts", '{"email":"a@b.cc","password":"secret1","balance_yuan":-1}'],
+      ["/__dev/balance", '{"email":"a@b.cc","balance_yuan":"5"}'],
+      ["/__dev/balance", '{"email":"a@b.cc","balance_yuan":1e20}'],
+    ])("%s refuses %s in Chinese", async (template, body) => {
+      const path = template.replace(/:(drama|episode)/, (_, key: "drama" | "episode") =>
+        String(ids[key]),
+      );
+      const { status, answer } = await refusal(path, body);
+      expect({ status, ok: answer.ok }).toEqual({ status: 200, ok: false });
+      expect(answer.error).toMatch(CHINESE);
+    });
+
+    it("started or charged nothing for any of it", async () => {
+      const after = await service.call("GET", "/api/platform/balance", undefined, token);
+      expect(after.balance_yuan).toBe(balanceBefore);
+      const shot = `/api/dramas/shots/${ids.shot}/image`;
+      expect((await service.call("GET", shot, undefined, token)).status).toBe("none");
+      const drama = await service.call("GET", `/api/dramas/${ids.drama}`, undefined, token);
+      expect(drama.drama.episodes).toHaveLength(1);
+    });
+  });
+
   it("refuses a body over the size limit without reading it all", async () => {
     const response = await post("/api/platform/login", `{"email":"${"a".repeat(1100 * 1024)}"}`);
     expect(response.status).toBe(413);
@@ -71,6 +185,22 @@ describe("malformed requests", () => {
     expect(response.status).toBe(404);
     expect(await response.json()).toEqual({ ok: false, error: "接口不存在" });
   });
+
+  it.each(["http://[/api/dramas", "http://x:99999/api/dramas", "//host/api/dramas"])(
+    "answers the request target %s with a JSON 404, not a crash",
+    async (target) => {
+      const reply = await new Promise<string>((resolve) => {
+        const socket = connect(service.port, "127.0.0.1", () =>
+          socket.write(`GET ${target} HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n`),
+        );
+        let text = "";
+        socket.on("data", (chunk: Buffer) => (text += chunk.toString()));
+        socket.on("close", () => resolve(text));
+      });
+      expect(reply).toMatch(/^HTTP\/1\.1 404 /);
+      expect(reply.split("\r\n\r\n")[1]).toBe('{"ok":false,"error":"接口不存在"}');
+    },
+  );
 
   it.each([
     ["GET", "/api/dramas/999", "短剧不存在"],
@@ -160,11 +290,11 @@ describe("development controls", () => {
     });
     const save = await service.call(
       "POST",
-      "/api/dramas/episodes/1/script",
+      "/api/dramas/episodes/999999/script",
       { script: "x" },
       token,
     );
-    const generate = await service.call("POST", "/api/dramas/episodes/1/script", {}, token);
+    const generate = await service.call("POST", "/api/dramas/episodes/999999/script", {}, token);
     expect(save.error).toBe("存不了");
     expect(generate.error).toBe("剧集不存在");
   });

@@ -92,6 +92,18 @@ function readBody(req: IncomingMessage): Promise<string | undefined> {
   });
 }
 
+/**
+ * The request target as a URL. A path is read as a path even when it starts
+ * with "//"; a target that is no URL at all reads as one that names nothing.
+ */
+function requestUrl(target: string): URL {
+  try {
+    return new URL(target.startsWith("/") ? `http://localhost${target}` : target);
+  } catch {
+    return new URL("http://localhost/");
+  }
+}
+
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export function createApiServer(parts: ServerParts): Server {
@@ -157,7 +169,7 @@ export function createApiServer(parts: ServerParts): Server {
 
   const handle = async (req: IncomingMessage, res: ServerResponse): Promise<void> => {
     const method = req.method ?? "GET";
-    const url = new URL(req.url ?? "/", "http://localhost");
+    const url = requestUrl(req.url ?? "/");
     const isDev = url.pathname === "/__dev" || url.pathname.startsWith("/__dev/");
     const raw = await readBody(req);
     if (!isDev) {

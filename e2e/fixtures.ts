@@ -225,8 +225,11 @@ function installShellStandIn(config: { key: string; options: BridgeOptions }): v
   });
 }
 
-/** Seeds the stored token once per tab, so a later sign-out and reload stick. */
-function seedToken(config: { key: string; token: string }): void {
+/**
+ * Seeds the stored token once per tab, so a later sign-out and reload stick.
+ * An init script: `page.addInitScript(seedToken, { key: TOKEN_KEY, token })`.
+ */
+export function seedToken(config: { key: string; token: string }): void {
   if (sessionStorage.getItem("__e2e_seeded")) return;
   sessionStorage.setItem("__e2e_seeded", "1");
   localStorage.setItem(config.key, config.token);

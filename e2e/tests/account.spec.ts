@@ -1,6 +1,14 @@
 // Registration, confirmation, staying signed in, signing out, and what the
 // start-up gate does with a stored session the service refuses or cannot judge.
-import { bridgeCalls, expect, screenshot, storedToken, test, TOKEN_KEY } from "../fixtures";
+import {
+  bridgeCalls,
+  expect,
+  screenshot,
+  seedToken,
+  storedToken,
+  test,
+  TOKEN_KEY,
+} from "../fixtures";
 import type { Page } from "@playwright/test";
 
 const topBar = (page: Page) => page.locator(".top");
@@ -8,14 +16,7 @@ const signIn = (page: Page) => page.locator(".lg");
 
 /** Opens the app with `token` already stored, as if left by an earlier run. */
 async function openWithStoredToken(page: Page, token: string) {
-  await page.addInitScript(
-    ([key, value]) => {
-      if (sessionStorage.getItem("__e2e_seeded")) return;
-      sessionStorage.setItem("__e2e_seeded", "1");
-      localStorage.setItem(key!, value!);
-    },
-    [TOKEN_KEY, token],
-  );
+  await page.addInitScript(seedToken, { key: TOKEN_KEY, token });
   await page.goto("/");
 }
 

@@ -2,7 +2,7 @@ import { createHash, randomBytes, randomInt, scrypt, timingSafeEqual } from "nod
 import { promisify } from "node:util";
 import type { Context } from "./context.js";
 import { MSG, refuse } from "./errors.js";
-import { SIGNUP_GIFT_FEN, toYuan } from "./money.js";
+import { SIGNUP_GIFT_FEN, toFen, toYuan } from "./money.js";
 import { charLength, email as readEmail, text, type Body } from "./validate.js";
 
 const scryptAsync = promisify(scrypt) as (pw: string, salt: Buffer, len: number) => Promise<Buffer>;
@@ -259,7 +259,7 @@ function readBalanceFen(value: unknown): number {
   if (typeof value !== "number" || !Number.isFinite(value) || value < 0 || value > 1_000_000) {
     return refuse("balance_yuan 需为 0 到 1000000 之间的数");
   }
-  return Math.round(value * 100);
+  return toFen(value);
 }
 
 export function devBalance(ctx: Context, body: Body): object {

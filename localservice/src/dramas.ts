@@ -1,4 +1,4 @@
-import type { Account } from "./accounts.js";
+import { balanceFen, type Account } from "./accounts.js";
 import { eraOf, makeCast } from "./content/cast.js";
 import { hash } from "./content/random.js";
 import { episodeSynopsis, episodeTitle, suggestSynopsis } from "./content/screenplay.js";
@@ -57,14 +57,6 @@ function readGenres(value: unknown): string[] {
   return value
     .map((item) => text(item, { max: 12, message: "每个题材最多 12 个字" }))
     .filter((item) => item !== "");
-}
-
-function balanceFen(ctx: Context, accountId: number): number {
-  return (
-    ctx.db.prepare("SELECT balance_fen FROM accounts WHERE id = ?").get(accountId) as {
-      balance_fen: number;
-    }
-  ).balance_fen;
 }
 
 export function createDramas(ctx: Context, work: Work): Dramas {

@@ -1,5 +1,6 @@
 import type { Account } from "./accounts.js";
 import type { Person } from "./content/cast.js";
+import type { ShotDraft } from "./content/shots.js";
 import type { DramaSeed } from "./content/world.js";
 import type { Context } from "./context.js";
 import { MSG, refuse } from "./errors.js";
@@ -34,15 +35,9 @@ export interface EpisodeRow {
   script: string | null;
 }
 
-export interface ShotRow {
+export interface ShotRow extends ShotDraft {
   id: number;
   episode_id: number;
-  shot_no: number;
-  scene: string;
-  dialogue: string;
-  visual_prompt: string;
-  camera: string;
-  duration_sec: number;
   status: string;
   image_state: string;
   image_run: string | null;
@@ -90,42 +85,30 @@ export const mediaUrl = (baseUrl: string, path: string | null): string | undefin
 
 // Lookups that also check ownership: another account's id reads as unknown.
 
-export function ownDrama(ctx: Context, account: Account, id: number): DramaRow {
-  const row = ctx.db
-    .prepare("SELECT * FROM dramas WHERE id = ? AND account_id = ?")
-    .get(id, account.id) as DramaRow | undefined;
-  return row ?? refuse(MSG.dramaMissing);
+// Each takes the id, then the account's id.
+const OWNED_SQL = {
+  drama: "SELECT * FROM dramas WHERE id = ? AND account_id = ?",
+  episode: `SELECT e.* FROM episodes e JOIN dramas d ON d.id = e.drama_id
+            WHERE e.id = ? AND d.account_id = ?`,
+  shot: `SELECT s.* FROM shots s JOIN episodes e ON e.id = s.episode_id
+         JOIN dramas d ON d.id = e.drama_id WHERE s.id = ? AND d.account_id = ?`,
+  character: `SELECT c.* FROM characters c JOIN dramas d ON d.id = c.drama_id
+              WHERE c.id = ? AND d.account_id = ?`,
+} as const;
+
+function owned<Row>(ctx: Context, kind: keyof typeof OWNED_SQL, id: number, account: Account) {
+  const row = ctx.db.prepare(OWNED_SQL[kind]).get(id, account.id) as Row | undefined;
+  return row ?? refuse(MSG[`${kind}Missing`]);
 }
 
-export function ownEpisode(ctx: Context, account: Account, id: number): EpisodeRow {
-  const row = ctx.db
-    .prepare(
-      `SELECT e.* FROM episodes e JOIN dramas d ON d.id = e.drama_id
-       WHERE e.id = ? AND d.account_id = ?`,
-    )
-    .get(id, account.id) as EpisodeRow | undefined;
-  return row ?? refuse(MSG.episodeMissing);
-}
-
-export function ownShot(ctx: Context, account: Account, id: number): ShotRow {
-  const row = ctx.db
-    .prepare(
-      `SELECT s.* FROM shots s JOIN episodes e ON e.id = s.episode_id JOIN dramas d ON d.id = e.drama_id
-       WHERE s.id = ? AND d.account_id = ?`,
-    )
-    .get(id, account.id) as ShotRow | undefined;
-  return row ?? refuse(MSG.shotMissing);
-}
-
-export function ownCharacter(ctx: Context, account: Account, id: number): CharacterRow {
-  const row = ctx.db
-    .prepare(
-      `SELECT c.* FROM characters c JOIN dramas d ON d.id = c.drama_id
-       WHERE c.id = ? AND d.account_id = ?`,
-    )
-    .get(id, account.id) as CharacterRow | undefined;
-  return row ?? refuse(MSG.characterMissing);
-}
+export const ownDrama = (ctx: Context, account: Account, id: number) =>
+  owned<DramaRow>(ctx, "drama", id, account);
+export const ownEpisode = (ctx: Context, account: Account, id: number) =>
+  owned<EpisodeRow>(ctx, "episode", id, account);
+export const ownShot = (ctx: Context, account: Account, id: number) =>
+  owned<ShotRow>(ctx, "shot", id, account);
+export const ownCharacter = (ctx: Context, account: Account, id: number) =>
+  owned<CharacterRow>(ctx, "character", id, account);
 
 export function shotRecord(row: ShotRow, baseUrl: string): object {
   return {

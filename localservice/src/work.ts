@@ -30,6 +30,19 @@ const duration = (kind: keyof typeof DURATIONS, key: string): number => {
   return new Random(hash(key)).int(min, max);
 };
 
+/** How one kind of image is found, drawn, stored and paid for. */
+interface ImageWork<Row> {
+  key: "shot" | "portrait";
+  /** The row with the `account_id` that pays. */
+  select: string;
+  failed: string;
+  /** Takes the stored image's path, then the id. */
+  done: string;
+  folder: string;
+  price: number;
+  draw: (row: Row) => string;
+}
+
 export const newRun = (): string => randomBytes(8).toString("hex");
 
 /**
@@ -147,54 +160,52 @@ export class Work {
   }
 
   scheduleShotImage(shotId: number, run: string): void {
-    this.ctx.scheduler.after(duration("image", `shot ${shotId} ${run}`), () => {
-      const db = this.ctx.db;
-      db.transaction(() => {
-        const shot = db
-          .prepare(
-            `SELECT s.*, d.account_id FROM shots s JOIN episodes e ON e.id = s.episode_id
-             JOIN dramas d ON d.id = e.drama_id WHERE s.id = ?`,
-          )
-          .get(shotId) as (ShotRow & { account_id: number }) | undefined;
-        if (!shot || shot.image_state !== "generating" || shot.image_run !== run) return;
-        if (!charge(this.ctx, shot.account_id, IMAGE_PRICE_FEN)) {
-          db.prepare("UPDATE shots SET image_state = 'failed', status = 'failed' WHERE id = ?").run(
-            shot.id,
-          );
-          return;
-        }
-        const svg = shotSvg(`${shot.id} ${run}`, shot.shot_no, shot.scene, shot.dialogue);
-        const path = storeMedia(this.ctx, "shots", shot.id, svg);
-        db.prepare(
-          "UPDATE shots SET image_state = 'done', status = 'review', image_path = ? WHERE id = ?",
-        ).run(path, shot.id);
-      })();
+    this.scheduleImage<ShotRow>(shotId, run, {
+      key: "shot",
+      select: `SELECT s.*, d.account_id FROM shots s JOIN episodes e ON e.id = s.episode_id
+               JOIN dramas d ON d.id = e.drama_id WHERE s.id = ?`,
+      failed: "UPDATE shots SET image_state = 'failed', status = 'failed' WHERE id = ?",
+      done: "UPDATE shots SET image_state = 'done', status = 'review', image_path = ? WHERE id = ?",
+      folder: "shots",
+      price: IMAGE_PRICE_FEN,
+      draw: (shot) => shotSvg(`${shot.id} ${run}`, shot.shot_no, shot.scene, shot.dialogue),
     });
   }
 
   schedulePortrait(characterId: number, run: string): void {
-    this.ctx.scheduler.after(duration("portrait", `portrait ${characterId} ${run}`), () => {
+    this.scheduleImage<CharacterRow>(characterId, run, {
+      key: "portrait",
+      select: `SELECT c.*, d.account_id FROM characters c JOIN dramas d ON d.id = c.drama_id
+               WHERE c.id = ?`,
+      failed: "UPDATE characters SET image_state = 'failed' WHERE id = ?",
+      done: "UPDATE characters SET image_state = 'done', image_path = ? WHERE id = ?",
+      folder: "portraits",
+      price: PORTRAIT_PRICE_FEN,
+      draw: (c) => portraitSvg(`${c.id} ${run}`, c.name, c.role_type),
+    });
+  }
+
+  /**
+   * Finishes a shot image or a portrait when its time comes, unless it was
+   * started again meanwhile (another run). It is paid only now, in the
+   * transaction that stores it; short of money it ends failed and costs nothing.
+   */
+  private scheduleImage<Row extends ShotRow | CharacterRow>(
+    id: number,
+    run: string,
+    image: ImageWork<Row>,
+  ): void {
+    const kind = image.key === "shot" ? "image" : "portrait";
+    this.ctx.scheduler.after(duration(kind, `${image.key} ${id} ${run}`), () => {
       const db = this.ctx.db;
       db.transaction(() => {
-        const character = db
-          .prepare(
-            `SELECT c.*, d.account_id FROM characters c JOIN dramas d ON d.id = c.drama_id
-             WHERE c.id = ?`,
-          )
-          .get(characterId) as (CharacterRow & { account_id: number }) | undefined;
-        if (!character || character.image_state !== "generating" || character.image_run !== run) {
+        const row = db.prepare(image.select).get(id) as (Row & { account_id: number }) | undefined;
+        if (!row || row.image_state !== "generating" || row.image_run !== run) return;
+        if (!charge(this.ctx, row.account_id, image.price)) {
+          db.prepare(image.failed).run(id);
           return;
         }
-        if (!charge(this.ctx, character.account_id, PORTRAIT_PRICE_FEN)) {
-          db.prepare("UPDATE characters SET image_state = 'failed' WHERE id = ?").run(character.id);
-          return;
-        }
-        const svg = portraitSvg(`${character.id} ${run}`, character.name, character.role_type);
-        const path = storeMedia(this.ctx, "portraits", character.id, svg);
-        db.prepare("UPDATE characters SET image_state = 'done', image_path = ? WHERE id = ?").run(
-          path,
-          character.id,
-        );
+        db.prepare(image.done).run(storeMedia(this.ctx, image.folder, id, image.draw(row)), id);
       })();
     });
   }

@@ -15,134 +15,72 @@ export function apiRoutes(ctx: Context, dramas: Dramas): Route[] {
     path: path.split("/").filter(Boolean),
     handler,
   });
-  const signedIn =
-    (
-      handler: (account: accounts.Account, request: Parameters<Route["handler"]>[0]) => object,
-    ): Route["handler"] =>
-    (request) =>
-      handler(accounts.authenticate(ctx, request.authorization), request);
+  /** An operation for a signed-in account: refused with a 会话 text otherwise. */
+  const signed = (
+    op: string,
+    method: Method,
+    path: string,
+    handler: (account: accounts.Account, request: Request) => object,
+  ): Route =>
+    route(op, method, path, (r) => handler(accounts.authenticate(ctx, r.authorization), r));
 
   return [
     route("auth.register", "POST", "/api/platform/register", (r) => accounts.register(ctx, r.body)),
     route("auth.verify", "POST", "/api/platform/verify", (r) => accounts.verify(ctx, r.body)),
     route("auth.resend", "POST", "/api/platform/resend", (r) => accounts.resend(ctx, r.body)),
     route("auth.login", "POST", "/api/platform/login", (r) => accounts.login(ctx, r.body)),
-    route(
-      "auth.balance",
-      "GET",
-      "/api/platform/balance",
-      signedIn((account) => accounts.balance(ctx, account)),
+    signed("auth.balance", "GET", "/api/platform/balance", (a) => accounts.balance(ctx, a)),
+    signed("auth.getSettings", "GET", "/api/platform/settings", (a) =>
+      accounts.getSettings(ctx, a),
     ),
-    route(
-      "auth.getSettings",
-      "GET",
-      "/api/platform/settings",
-      signedIn((account) => accounts.getSettings(ctx, account)),
+    signed("auth.saveSettings", "POST", "/api/platform/settings", (a, r) =>
+      accounts.saveSettings(ctx, a, r.body),
     ),
-    route(
-      "auth.saveSettings",
-      "POST",
-      "/api/platform/settings",
-      signedIn((account, r) => accounts.saveSettings(ctx, account, r.body)),
+    signed("drama.list", "GET", "/api/dramas", (a, r) => dramas.list(a, r.baseUrl)),
+    signed("drama.create", "POST", "/api/dramas/create", (a, r) => dramas.create(a, r.body)),
+    signed("drama.get", "GET", "/api/dramas/:id", (a, r) => dramas.get(a, dramaId(r), r.baseUrl)),
+    signed("drama.genImage", "POST", "/api/dramas/shots/:id/image", (a, r) =>
+      dramas.genImage(a, shotId(r)),
     ),
-    route(
-      "drama.list",
-      "GET",
-      "/api/dramas",
-      signedIn((a, r) => dramas.list(a, r.baseUrl)),
+    signed("drama.imageStatus", "GET", "/api/dramas/shots/:id/image", (a, r) =>
+      dramas.imageStatus(a, shotId(r), r.baseUrl),
     ),
-    route(
-      "drama.create",
-      "POST",
-      "/api/dramas/create",
-      signedIn((a, r) => dramas.create(a, r.body)),
+    signed("drama.genAllImages", "POST", "/api/dramas/:id/gen-all-images", (a, r) =>
+      dramas.genAllImages(a, dramaId(r)),
     ),
-    route(
-      "drama.get",
-      "GET",
-      "/api/dramas/:id",
-      signedIn((a, r) => dramas.get(a, dramaId(r), r.baseUrl)),
+    signed("drama.addEpisode", "POST", "/api/dramas/:id/episodes", (a, r) =>
+      dramas.addEpisode(a, dramaId(r), r.body),
     ),
-    route(
-      "drama.genImage",
-      "POST",
-      "/api/dramas/shots/:id/image",
-      signedIn((a, r) => dramas.genImage(a, shotId(r))),
+    signed("drama.suggestEpisode", "POST", "/api/dramas/:id/suggest-episode", (a, r) =>
+      dramas.suggestEpisode(a, dramaId(r)),
     ),
-    route(
-      "drama.imageStatus",
-      "GET",
-      "/api/dramas/shots/:id/image",
-      signedIn((a, r) => dramas.imageStatus(a, shotId(r), r.baseUrl)),
+    signed("drama.getScript", "GET", "/api/dramas/episodes/:id/script", (a, r) =>
+      dramas.getScript(a, episodeId(r)),
     ),
-    route(
-      "drama.genAllImages",
-      "POST",
-      "/api/dramas/:id/gen-all-images",
-      signedIn((a, r) => dramas.genAllImages(a, dramaId(r))),
-    ),
-    route(
-      "drama.addEpisode",
-      "POST",
-      "/api/dramas/:id/episodes",
-      signedIn((a, r) => dramas.addEpisode(a, dramaId(r), r.body)),
-    ),
-    route(
-      "drama.suggestEpisode",
-      "POST",
-      "/api/dramas/:id/suggest-episode",
-      signedIn((a, r) => dramas.suggestEpisode(a, dramaId(r))),
-    ),
-    route(
-      "drama.getScript",
-      "GET",
-      "/api/dramas/episodes/:id/script",
-      signedIn((a, r) => dramas.getScript(a, episodeId(r))),
-    ),
+    // Before genScript: the same method and path, told apart by a `script` member.
     {
-      ...route(
-        "drama.saveScript",
-        "POST",
-        "/api/dramas/episodes/:id/script",
-        signedIn((a, r) => dramas.saveScript(a, episodeId(r), r.body)),
+      ...signed("drama.saveScript", "POST", "/api/dramas/episodes/:id/script", (a, r) =>
+        dramas.saveScript(a, episodeId(r), r.body),
       ),
       when: hasScript,
     },
-    route(
-      "drama.genScript",
-      "POST",
-      "/api/dramas/episodes/:id/script",
-      signedIn((a, r) => dramas.genScript(a, episodeId(r))),
+    signed("drama.genScript", "POST", "/api/dramas/episodes/:id/script", (a, r) =>
+      dramas.genScript(a, episodeId(r)),
     ),
-    route(
-      "drama.splitToShots",
-      "POST",
-      "/api/dramas/episodes/:id/split",
-      signedIn((a, r) => dramas.splitToShots(a, episodeId(r))),
+    signed("drama.splitToShots", "POST", "/api/dramas/episodes/:id/split", (a, r) =>
+      dramas.splitToShots(a, episodeId(r)),
     ),
-    route(
-      "drama.characters",
-      "GET",
-      "/api/dramas/:id/characters",
-      signedIn((a, r) => dramas.characters(a, dramaId(r), r.baseUrl)),
+    signed("drama.characters", "GET", "/api/dramas/:id/characters", (a, r) =>
+      dramas.characters(a, dramaId(r), r.baseUrl),
     ),
-    route(
-      "drama.genCharacters",
-      "POST",
-      "/api/dramas/:id/characters",
-      signedIn((a, r) => dramas.genCharacters(a, dramaId(r), r.baseUrl)),
+    signed("drama.genCharacters", "POST", "/api/dramas/:id/characters", (a, r) =>
+      dramas.genCharacters(a, dramaId(r), r.baseUrl),
     ),
-    route(
-      "drama.genCharImage",
-      "POST",
-      "/api/dramas/characters/:id/image",
-      signedIn((a, r) => dramas.genCharImage(a, characterId(r))),
+    signed("drama.genCharImage", "POST", "/api/dramas/characters/:id/image", (a, r) =>
+      dramas.genCharImage(a, characterId(r)),
     ),
-    route(
-      "drama.charImageStatus",
-      "GET",
-      "/api/dramas/characters/:id/image",
-      signedIn((a, r) => dramas.charImageStatus(a, characterId(r), r.baseUrl)),
+    signed("drama.charImageStatus", "GET", "/api/dramas/characters/:id/image", (a, r) =>
+      dramas.charImageStatus(a, characterId(r), r.baseUrl),
     ),
   ];
 }

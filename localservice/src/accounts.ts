@@ -41,7 +41,13 @@ async function passwordMatches(password: string, row: Credentials): Promise<bool
 }
 
 const readPassword = (value: unknown): string =>
-  text(value, { min: 6, max: 128, trim: false, message: "密码至少 6 位" });
+  text(value, {
+    min: 6,
+    max: 128,
+    trim: false,
+    message: "密码至少 6 位",
+    tooLong: "密码最多 128 位",
+  });
 
 function readDisplayName(value: unknown, fallback: string): string {
   if (value === undefined || value === null || value === "") return fallback;

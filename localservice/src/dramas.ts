@@ -126,8 +126,16 @@ export function createDramas(ctx: Context, work: Work): Dramas {
     },
 
     create(account, body) {
-      const title = text(body.title, { max: 40, message: "请填写剧名和一句话故事" });
-      const logline = text(body.logline, { max: 300, message: "请填写剧名和一句话故事" });
+      const title = text(body.title, {
+        max: 40,
+        message: "请填写剧名和一句话故事",
+        tooLong: "剧名最多 40 个字",
+      });
+      const logline = text(body.logline, {
+        max: 300,
+        message: "请填写剧名和一句话故事",
+        tooLong: "一句话故事最多 300 个字",
+      });
       const genres = readGenres(body.genre);
       const tone = optional(body.tone, (v) => text(v, { max: 20, message: "基调最多 20 个字" }));
       const episodeCount =
@@ -183,7 +191,11 @@ export function createDramas(ctx: Context, work: Work): Dramas {
 
     addEpisode(account, id, body) {
       const drama = ownDrama(ctx, account, id);
-      const synopsis = text(body.synopsis, { max: 300, message: "请用一句话写下这一集的剧情" });
+      const synopsis = text(body.synopsis, {
+        max: 300,
+        message: "请用一句话写下这一集的剧情",
+        tooLong: "剧情最多 300 个字",
+      });
       const { last, count } = db
         .prepare(
           "SELECT MAX(episode_no) AS last, COUNT(*) AS count FROM episodes WHERE drama_id = ?",

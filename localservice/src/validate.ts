@@ -22,6 +22,8 @@ interface TextRule {
   max: number;
   trim?: boolean;
   message: string;
+  /** When the text is there but too long; `message` otherwise. */
+  tooLong?: string;
 }
 
 /** A required string within the given length; refuses with `message` otherwise. */
@@ -29,7 +31,8 @@ export function text(value: unknown, rule: TextRule): string {
   if (typeof value !== "string") return refuse(rule.message);
   const result = rule.trim === false ? value : value.trim();
   const length = charLength(result);
-  if (length < (rule.min ?? 1) || length > rule.max) return refuse(rule.message);
+  if (length > rule.max) return refuse(rule.tooLong ?? rule.message);
+  if (length < (rule.min ?? 1)) return refuse(rule.message);
   return result;
 }
 

@@ -76,6 +76,11 @@ describe("registration, verification and sign-in", () => {
     ["an address without @", { email: "nobody", password: "secret1" }, "请填写正确的邮箱"],
     ["a password of 5 characters", { email: "x@example.com", password: "12345" }, "密码至少 6 位"],
     ["a password that is not text", { email: "x@example.com", password: 123456 }, "密码至少 6 位"],
+    [
+      "a password of 129 characters",
+      { email: "x@example.com", password: "p".repeat(129) },
+      "密码最多 128 位",
+    ],
     ["no body members", {}, "请填写正确的邮箱"],
     [
       "a nickname of 33 characters",

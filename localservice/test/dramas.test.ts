@@ -122,6 +122,12 @@ describe("creating a drama", () => {
   it.each([
     ["no title", { logline: "x" }, "请填写剧名和一句话故事"],
     ["a blank logline", { title: "剧", logline: "   " }, "请填写剧名和一句话故事"],
+    ["a title of 41 characters", { title: "剧".repeat(41), logline: "x" }, "剧名最多 40 个字"],
+    [
+      "a logline of 301 characters",
+      { title: "剧", logline: "故".repeat(301) },
+      "一句话故事最多 300 个字",
+    ],
     ["genres that are not a list", { title: "剧", logline: "x", genre: "复仇" }, "题材最多 8 个"],
     [
       "an episode count of 0",

@@ -76,9 +76,21 @@ describe("paying for images", () => {
 
   it("starts only as many images at once as the balance pays for", async () => {
     const { token, drama, shotIds } = await storyboard(1);
-    const started = await post(`/api/dramas/${drama.id}/gen-all-images`, token);
+    service.hold();
+    // The second call counts the images the first one started as already paid for.
+    const [started, again] = await Promise.all([
+      post(`/api/dramas/${drama.id}/gen-all-images`, token),
+      post(`/api/dramas/${drama.id}/gen-all-images`, token),
+    ]);
+    service.release();
     expect(started).toEqual({ ok: true, count: 3, shot_ids: shotIds.slice(0, 3) });
-    await Promise.all(started.shot_ids.map((id: number) => imageDone(token, id)));
+    expect(again).toEqual(started);
+    const results = await Promise.all(shotIds.slice(0, 3).map((id) => imageDone(token, id)));
+    expect(results.map((r) => r.status)).toEqual(["done", "done", "done"]);
+    const rest = shotIds.slice(3).map((id) => get(`/api/dramas/shots/${id}/image`, token));
+    expect((await Promise.all(rest)).map((r) => r.status)).toEqual(
+      shotIds.slice(3).map(() => "none"),
+    );
     expect(await balanceFen(token)).toBe(100 - 3 * 32);
   });
 

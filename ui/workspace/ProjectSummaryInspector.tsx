@@ -1,7 +1,14 @@
 import { PersonIcon } from "../styles/icons";
 import { imageOf, type ImageMap } from "./imageStates";
 import { InspectorHead } from "./InspectorParts";
-import { idKey, type CharacterRecord, type DramaRecord, type Id } from "./records";
+import {
+  genresOf,
+  idKey,
+  textField,
+  type CharacterRecord,
+  type DramaRecord,
+  type Id,
+} from "./records";
 import { RemoteImage } from "./RemoteImage";
 
 export interface ProjectSummaryInspectorProps {
@@ -19,16 +26,16 @@ export function ProjectSummaryInspector({
   portraits,
   onOpenCharacter,
 }: ProjectSummaryInspectorProps) {
-  const genres = drama.genre ?? [];
+  const genres = genresOf(drama);
   return (
     <>
       <InspectorHead title="项目概要">
-        <div className="sub">{drama.title}</div>
+        <div className="sub">{textField(drama.title)}</div>
       </InspectorHead>
       <div className="ibody">
         <div className="fld">
           <label>一句话故事</label>
-          <div className="ins-text">{drama.logline || "—"}</div>
+          <div className="ins-text">{textField(drama.logline) || "—"}</div>
         </div>
         <div className="fld">
           <label>题材</label>

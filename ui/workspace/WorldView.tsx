@@ -1,14 +1,15 @@
 import { renderBibleDoc } from "../text/render";
-import type { DramaRecord } from "./records";
+import { genresOf, textField, type DramaRecord } from "./records";
 
 /** The "world" view: the drama's head and its world-setting document. Display only. */
 export function WorldView({ drama }: { drama: DramaRecord }) {
-  const genres = drama.genre ?? [];
+  const genres = genresOf(drama);
+  const world = textField(drama.style_prompt);
   return (
     <div className="swrap">
       <div className="drama-head">
-        <h1 className="dh-title">{drama.title}</h1>
-        <p className="dh-logline">{drama.logline}</p>
+        <h1 className="dh-title">{textField(drama.title)}</h1>
+        <p className="dh-logline">{textField(drama.logline)}</p>
         {genres.length > 0 && (
           <div className="dh-tags">
             {genres.map((genre, i) => (
@@ -19,9 +20,7 @@ export function WorldView({ drama }: { drama: DramaRecord }) {
           </div>
         )}
       </div>
-      {drama.style_prompt ? (
-        <div className="bible-doc">{renderBibleDoc(drama.style_prompt)}</div>
-      ) : null}
+      {world ? <div className="bible-doc">{renderBibleDoc(world)}</div> : null}
     </div>
   );
 }

@@ -81,6 +81,11 @@ export function textField(value: unknown): string {
   return typeof value === "string" ? value : "";
 }
 
+/** A drama's genres; a field of another type reads as none, a non-text entry as empty. */
+export function genresOf(drama: DramaRecord): string[] {
+  return Array.isArray(drama.genre) ? drama.genre.map(textField) : [];
+}
+
 /** The text form an id takes as a map key: 7 and "7" name the same entry. */
 export function idKey(id: Id): string {
   return String(id);

@@ -10,8 +10,9 @@
 //   as their first parameter, in files of their own, and never edit this one:
 //     script.ts       loadScript, generateScript, saveScriptOnBlur, splitIntoShots
 //     episodes.ts     submitEpisode, suggestSynopsis
-//     shotImages.ts   startShotImage, startAllImages and the shot polls
-//     characters.ts   loadCharacters, extractCharacters, startPortrait and the portrait polls
+//     shotImages.ts   startShotImage, startAllImages
+//     characters.ts   loadCharacters, extractCharacters, startPortrait
+//     imageJobs.ts    the start-and-poll life both a shot image and a portrait follow
 //   An action whose request runs under a busy flag goes through `busyRequest`
 //   (busy.ts), which words its failure and clears the flag however it ends.
 //   They change state only through `update` (merged into the state of the

@@ -4,7 +4,7 @@ import { CharacterInspector } from "./CharacterInspector";
 import { roleLine } from "./characters";
 import { PeopleView } from "./PeopleView";
 import { ProjectSummaryInspector } from "./ProjectSummaryInspector";
-import type { CharacterRecord, ShotRecord } from "./records";
+import type { CharacterRecord, DramaRecord, ShotRecord } from "./records";
 import { ShotInspector } from "./ShotInspector";
 import { StoryboardView } from "./StoryboardView";
 import { shotNoText, thumbCycleClass, videoSegments } from "./storyboard";
@@ -290,6 +290,32 @@ describe("world view and project summary", () => {
     const { container } = render(<WorldView drama={{ title: "剧", logline: "一句话" }} />);
     expect(container.querySelector(".dh-tags")).toBeNull();
     expect(container.querySelector(".bible-doc")).toBeNull();
+  });
+
+  it("fields of the wrong type read as absent instead of breaking the views", () => {
+    const drama = {
+      title: 7,
+      logline: {},
+      genre: "复仇",
+      style_prompt: 42,
+    } as unknown as DramaRecord;
+    const world = render(<WorldView drama={drama} />).container;
+    expect(world.querySelector(".dh-tags")).toBeNull();
+    expect(world.querySelector(".bible-doc")).toBeNull();
+    const summary = render(
+      <ProjectSummaryInspector
+        drama={drama}
+        characters={[]}
+        portraits={{}}
+        onOpenCharacter={() => {}}
+      />,
+    ).container;
+    expect([...summary.querySelectorAll(".ins-text")].map((t) => t.textContent)).toEqual([
+      "—",
+      "—",
+      "v1 · 最新",
+      "还没抽取人物",
+    ]);
   });
 
   it("a chip opens its character; the label counts them", () => {

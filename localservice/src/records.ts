@@ -183,8 +183,9 @@ export function dramaRecord(ctx: Context, row: DramaRow, baseUrl: string): objec
        WHERE e.drama_id = ? ORDER BY s.shot_no, s.id`,
     )
     .all(row.id) as ShotRow[];
+  // The client lists jobs as screenplay work; the world-setting job stays internal.
   const jobs = ctx.db
-    .prepare("SELECT * FROM jobs WHERE drama_id = ? ORDER BY id DESC")
+    .prepare("SELECT * FROM jobs WHERE drama_id = ? AND kind != 'world' ORDER BY id DESC")
     .all(row.id) as JobRow[];
   return {
     ...dramaListItem(ctx, row, baseUrl),

@@ -64,7 +64,6 @@ describe("creating a drama", () => {
       ["第3集 剧本", "done", 0.2],
       ["第2集 剧本", "done", 0.2],
       ["第1集 剧本", "done", 0.2],
-      ["世界观设定", "done", undefined],
     ]);
     expect(done.cover_url).toMatch(new RegExp(`^${slow.url}/media/covers/`));
 
@@ -272,11 +271,7 @@ describe("episodes and screenplays", () => {
     expect(saved.ok).toBe(true);
     const drama = (await slow.call("GET", path, undefined, token)).drama;
     expect(drama.episodes[2]).toMatchObject({ status: "review", has_script: true });
-    expect(drama.jobs.map((j: Json) => j.title)).toEqual([
-      "第2集 剧本",
-      "第1集 剧本",
-      "世界观设定",
-    ]);
+    expect(drama.jobs.map((j: Json) => j.title)).toEqual(["第2集 剧本", "第1集 剧本"]);
   });
 
   it("refuses to write a screenplay without the balance for it", async () => {

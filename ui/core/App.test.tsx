@@ -1,11 +1,12 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { DramaWorkspaceProps } from "../workspace/DramaWorkspace";
+import type { DramaWorkspaceProps } from "../workspace/frame/DramaWorkspace";
 import { App } from "./App";
 import * as api from "./api";
 
 vi.mock("./api", () => ({
   auth: { balance: vi.fn(), getSettings: vi.fn(), saveSettings: vi.fn() },
+  apiClient: {},
   loadToken: vi.fn(),
   clearToken: vi.fn(),
   saveToken: vi.fn(),
@@ -16,7 +17,7 @@ vi.mock("../gallery/ProjectGallery", () => ({
   ),
 }));
 let workspace: DramaWorkspaceProps | undefined;
-vi.mock("../workspace/DramaWorkspace", () => ({
+vi.mock("../workspace/frame/DramaWorkspace", () => ({
   DramaWorkspace: (props: DramaWorkspaceProps) => {
     workspace = props;
     return <div>workspace {String(props.id)}</div>;

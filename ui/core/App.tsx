@@ -1,7 +1,8 @@
-import { useEffect, useRef, useState } from "react";
-import { DramaWorkspace } from "../workspace/DramaWorkspace";
+import { useEffect, useState } from "react";
 import { ProjectGallery } from "../gallery/ProjectGallery";
-import { auth, clearToken, loadToken, type Id } from "./api";
+import { DramaWorkspace } from "../workspace/frame/DramaWorkspace";
+import { apiClient, auth, clearToken, loadToken, type Id } from "./api";
+import { Lifetime } from "./lifetime";
 import { LoginScreen } from "./LoginScreen";
 import { SettingsDialog } from "./SettingsDialog";
 import {
@@ -21,7 +22,6 @@ export function App() {
   const [route, setRoute] = useState<Route>({ name: "projects" });
   const [account, setAccount] = useState<AccountInfo | null>(null);
   const [settingsOpen, setSettingsOpen] = useState(false);
-  const started = useRef(false);
 
   /** Fetches the balance; the account info changes only on "ok". */
   async function refreshAccount(): Promise<RefreshResult> {
@@ -34,14 +34,19 @@ export function App() {
     }
   }
 
-  useEffect(() => {
-    // Start-up runs once per page, also under strict mode's second effect run.
-    if (started.current) return;
-    started.current = true;
-    void decideSignedIn({ loadToken, refreshAccount, clearToken }).then((yes) =>
-      setSignedIn(yes ? "yes" : "no"),
-    );
-  }, []);
+  // Start-up runs once per page.
+  const [startup] = useState(
+    () =>
+      new Lifetime({
+        start: () =>
+          void decideSignedIn({ loadToken, refreshAccount, clearToken }).then((yes) =>
+            setSignedIn(yes ? "yes" : "no"),
+          ),
+        stop: () => {},
+        resume: () => {},
+      }),
+  );
+  useEffect(() => startup.mount(), [startup]);
 
   if (signedIn === "unknown") {
     return (
@@ -66,6 +71,7 @@ export function App() {
     return (
       <DramaWorkspace
         id={route.id}
+        api={apiClient}
         balance={account?.balance ?? 0}
         onBalance={(balance) => setAccount((a) => (a ? { ...a, balance } : a))}
         onBack={() => {

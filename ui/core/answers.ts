@@ -1,8 +1,8 @@
 // How screens word a refusal or a request that got no answer.
-import type { Envelope } from "./api";
+import type { Answer } from "./api";
 
 /** The service's `error`, or the screen's own fallback when it gives none. */
-export function refusal(answer: Envelope, fallback: string): string {
+export function refusal(answer: Answer, fallback: string): string {
   return typeof answer.error === "string" && answer.error !== "" ? answer.error : fallback;
 }
 

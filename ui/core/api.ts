@@ -1,5 +1,11 @@
 // The page's only way out: the shell's command bridge, the session token cache
-// and every request to the drama service.
+// and every request to the drama service. Each operation hands back a typed
+// answer: a field of the wrong type reads as absent here, once, so callers
+// read answers without casting.
+
+import type { CharacterRecord, DramaListItem, DramaRecord, Id } from "./records";
+
+export type { Id };
 
 const API_BASE_URL: string = __API_BASE_URL__;
 
@@ -8,6 +14,12 @@ export interface Envelope {
   ok?: boolean;
   error?: string;
   [field: string]: unknown;
+}
+
+/** What every typed answer holds: `ok` and `error`, each absent when of another type. */
+export interface Answer {
+  ok?: boolean;
+  error?: string;
 }
 
 type ShellBridge = {
@@ -75,12 +87,13 @@ export async function cacheImage(shotId: string, dataUrl: string): Promise<strin
 
 type Method = "GET" | "POST";
 
-async function apiRequest<T extends Envelope = Envelope>(
+async function apiRequest<K extends Operation>(
+  op: K,
   path: string,
   method: Method = "GET",
   body?: object,
   authenticated = true,
-): Promise<T> {
+): Promise<AnswerOf<K>> {
   const headers: Record<string, string> = { "content-type": "application/json" };
   if (authenticated) {
     const token = await loadToken();
@@ -90,14 +103,14 @@ async function apiRequest<T extends Envelope = Envelope>(
   // JSON.stringify leaves out undefined members and keeps nulls.
   if (body !== undefined) init.body = JSON.stringify(body);
   const response = await fetch(API_BASE_URL + path, init);
-  return (await response.json()) as T;
+  const raw = asObject(await response.json()) ?? {};
+  return answerReaders[op](raw) as AnswerOf<K>;
 }
 
-/** Ids are opaque: inserted into paths exactly as the service gave them. */
-export type Id = string | number;
+// ---- typed answers ----
 
-/** `auth.balance`: the account shown in the top bar. */
-export interface BalanceAnswer extends Envelope {
+/** `auth.balance`: the account shown in the top bars. */
+export interface BalanceAnswer extends Answer {
   display_name?: string;
   balance_yuan?: number;
 }
@@ -114,39 +127,180 @@ export interface GenerationSettings {
   image?: { style?: string; quality?: string };
 }
 
-/** `auth.getSettings`, as far as the settings dialog reads it. */
-export interface SettingsAnswer extends Envelope {
+/** `auth.getSettings`, as far as the settings dialog reads it (the dialog reads its members itself). */
+export interface SettingsAnswer extends Answer {
   video_channels?: VideoChannel[];
   profile?: { email?: string; display_name?: string; balance_yuan?: number };
   settings?: GenerationSettings;
 }
 
+export interface LoginAnswer extends Answer {
+  token?: string;
+}
+
+export interface DramaListAnswer extends Answer {
+  /** Only the entries that are objects: anything else has no card. */
+  dramas?: DramaListItem[];
+}
+
+export interface DramaAnswer extends Answer {
+  drama?: DramaRecord;
+}
+
+export interface CreateAnswer extends Answer {
+  drama_id?: Id;
+}
+
+/** `drama.imageStatus` and `drama.charImageStatus`. */
+export interface ImageStatusAnswer extends Answer {
+  status?: string;
+  image?: string;
+}
+
+export interface AllImagesAnswer extends Answer {
+  count?: number;
+  shot_ids?: Id[];
+}
+
+export interface SynopsisAnswer extends Answer {
+  synopsis?: string;
+}
+
+export interface ScriptAnswer extends Answer {
+  script?: string;
+}
+
+export interface CharactersAnswer extends Answer {
+  /** Only the entries that are objects. */
+  characters?: CharacterRecord[];
+}
+
+function asObject(value: unknown): Envelope | undefined {
+  return typeof value === "object" && value !== null && !Array.isArray(value)
+    ? (value as Envelope)
+    : undefined;
+}
+
+function text(value: unknown): string | undefined {
+  return typeof value === "string" ? value : undefined;
+}
+
+function number(value: unknown): number | undefined {
+  return typeof value === "number" ? value : undefined;
+}
+
+function isId(value: unknown): value is Id {
+  return typeof value === "string" || typeof value === "number";
+}
+
+function objects<T>(value: unknown): T[] | undefined {
+  return Array.isArray(value) ? (value.filter((entry) => asObject(entry)) as T[]) : undefined;
+}
+
+function answer(raw: Envelope): Answer {
+  return { ok: typeof raw.ok === "boolean" ? raw.ok : undefined, error: text(raw.error) };
+}
+
+function readBalance(raw: Envelope): BalanceAnswer {
+  return {
+    ...answer(raw),
+    display_name: text(raw.display_name),
+    balance_yuan: number(raw.balance_yuan),
+  };
+}
+
+// The dialog reads the members of its answer itself.
+function readSettings(raw: Envelope): SettingsAnswer {
+  return {
+    ...answer(raw),
+    video_channels: raw.video_channels as SettingsAnswer["video_channels"],
+    profile: asObject(raw.profile) as SettingsAnswer["profile"],
+    settings: asObject(raw.settings) as SettingsAnswer["settings"],
+  };
+}
+
+function readImageStatus(raw: Envelope): ImageStatusAnswer {
+  return { ...answer(raw), status: text(raw.status), image: text(raw.image) };
+}
+
+function readScript(raw: Envelope): ScriptAnswer {
+  return { ...answer(raw), script: text(raw.script) };
+}
+
+function readCharacters(raw: Envelope): CharactersAnswer {
+  return { ...answer(raw), characters: objects<CharacterRecord>(raw.characters) };
+}
+
+/** How each of the 23 operations' answers is read; the scripted test double reads through it too. */
+export const answerReaders = {
+  "auth.register": answer,
+  "auth.verify": answer,
+  "auth.resend": answer,
+  "auth.login": (raw: Envelope): LoginAnswer => ({ ...answer(raw), token: text(raw.token) }),
+  "auth.balance": readBalance,
+  "auth.getSettings": readSettings,
+  "auth.saveSettings": answer,
+  "drama.list": (raw: Envelope): DramaListAnswer => ({
+    ...answer(raw),
+    dramas: objects<DramaListItem>(raw.dramas),
+  }),
+  "drama.get": (raw: Envelope): DramaAnswer => ({
+    ...answer(raw),
+    drama: asObject(raw.drama) as DramaRecord | undefined,
+  }),
+  "drama.create": (raw: Envelope): CreateAnswer => ({
+    ...answer(raw),
+    drama_id: isId(raw.drama_id) ? raw.drama_id : undefined,
+  }),
+  "drama.genImage": answer,
+  "drama.imageStatus": readImageStatus,
+  "drama.genAllImages": (raw: Envelope): AllImagesAnswer => ({
+    ...answer(raw),
+    count: number(raw.count),
+    shot_ids: Array.isArray(raw.shot_ids) ? raw.shot_ids.filter(isId) : undefined,
+  }),
+  "drama.addEpisode": answer,
+  "drama.suggestEpisode": (raw: Envelope): SynopsisAnswer => ({
+    ...answer(raw),
+    synopsis: text(raw.synopsis),
+  }),
+  "drama.getScript": readScript,
+  "drama.genScript": readScript,
+  "drama.saveScript": answer,
+  "drama.splitToShots": answer,
+  "drama.characters": readCharacters,
+  "drama.genCharacters": readCharacters,
+  "drama.genCharImage": answer,
+  "drama.charImageStatus": readImageStatus,
+};
+
+export type Operation = keyof typeof answerReaders;
+export type AnswerOf<K extends Operation> = ReturnType<(typeof answerReaders)[K]>;
+
 export const auth = {
   register: (email: string, password: string, displayName: string) =>
     apiRequest(
+      "auth.register",
       "/api/platform/register",
       "POST",
       { email, password, display_name: displayName },
       false,
     ),
   verify: (email: string, code: string) =>
-    apiRequest("/api/platform/verify", "POST", { email, code }, false),
-  resend: (email: string) => apiRequest("/api/platform/resend", "POST", { email }, false),
+    apiRequest("auth.verify", "/api/platform/verify", "POST", { email, code }, false),
+  resend: (email: string) =>
+    apiRequest("auth.resend", "/api/platform/resend", "POST", { email }, false),
   login: (email: string, password: string) =>
-    apiRequest<Envelope & { token?: string }>(
-      "/api/platform/login",
-      "POST",
-      { email, password },
-      false,
-    ),
-  balance: () => apiRequest<BalanceAnswer>("/api/platform/balance"),
-  getSettings: () => apiRequest<SettingsAnswer>("/api/platform/settings"),
-  saveSettings: (body: object) => apiRequest("/api/platform/settings", "POST", body),
+    apiRequest("auth.login", "/api/platform/login", "POST", { email, password }, false),
+  balance: () => apiRequest("auth.balance", "/api/platform/balance"),
+  getSettings: () => apiRequest("auth.getSettings", "/api/platform/settings"),
+  saveSettings: (body: object) =>
+    apiRequest("auth.saveSettings", "/api/platform/settings", "POST", body),
 };
 
 export const drama = {
-  list: () => apiRequest("/api/dramas"),
-  get: (dramaId: Id) => apiRequest(`/api/dramas/${dramaId}`),
+  list: () => apiRequest("drama.list", "/api/dramas"),
+  get: (dramaId: Id) => apiRequest("drama.get", `/api/dramas/${dramaId}`),
   create: (
     title: string,
     logline: string,
@@ -155,7 +309,7 @@ export const drama = {
     episodeCount?: number,
     durationSec?: number,
   ) =>
-    apiRequest<Envelope & { drama_id?: Id }>("/api/dramas/create", "POST", {
+    apiRequest("drama.create", "/api/dramas/create", "POST", {
       title,
       logline,
       genre,
@@ -163,20 +317,36 @@ export const drama = {
       episode_count: episodeCount,
       duration_sec: durationSec,
     }),
-  genImage: (shotId: Id) => apiRequest(`/api/dramas/shots/${shotId}/image`, "POST"),
-  imageStatus: (shotId: Id) => apiRequest(`/api/dramas/shots/${shotId}/image`),
-  genAllImages: (dramaId: Id) => apiRequest(`/api/dramas/${dramaId}/gen-all-images`, "POST"),
+  genImage: (shotId: Id) =>
+    apiRequest("drama.genImage", `/api/dramas/shots/${shotId}/image`, "POST"),
+  imageStatus: (shotId: Id) => apiRequest("drama.imageStatus", `/api/dramas/shots/${shotId}/image`),
+  genAllImages: (dramaId: Id) =>
+    apiRequest("drama.genAllImages", `/api/dramas/${dramaId}/gen-all-images`, "POST"),
   addEpisode: (dramaId: Id, synopsis: string) =>
-    apiRequest(`/api/dramas/${dramaId}/episodes`, "POST", { synopsis }),
-  suggestEpisode: (dramaId: Id) => apiRequest(`/api/dramas/${dramaId}/suggest-episode`, "POST"),
-  getScript: (episodeId: Id) => apiRequest(`/api/dramas/episodes/${episodeId}/script`),
-  genScript: (episodeId: Id) => apiRequest(`/api/dramas/episodes/${episodeId}/script`, "POST", {}),
+    apiRequest("drama.addEpisode", `/api/dramas/${dramaId}/episodes`, "POST", { synopsis }),
+  suggestEpisode: (dramaId: Id) =>
+    apiRequest("drama.suggestEpisode", `/api/dramas/${dramaId}/suggest-episode`, "POST"),
+  getScript: (episodeId: Id) =>
+    apiRequest("drama.getScript", `/api/dramas/episodes/${episodeId}/script`),
+  genScript: (episodeId: Id) =>
+    apiRequest("drama.genScript", `/api/dramas/episodes/${episodeId}/script`, "POST", {}),
   saveScript: (episodeId: Id, script: string) =>
-    apiRequest(`/api/dramas/episodes/${episodeId}/script`, "POST", { script }),
-  splitToShots: (episodeId: Id) => apiRequest(`/api/dramas/episodes/${episodeId}/split`, "POST"),
-  characters: (dramaId: Id) => apiRequest(`/api/dramas/${dramaId}/characters`),
-  genCharacters: (dramaId: Id) => apiRequest(`/api/dramas/${dramaId}/characters`, "POST"),
+    apiRequest("drama.saveScript", `/api/dramas/episodes/${episodeId}/script`, "POST", { script }),
+  splitToShots: (episodeId: Id) =>
+    apiRequest("drama.splitToShots", `/api/dramas/episodes/${episodeId}/split`, "POST"),
+  characters: (dramaId: Id) => apiRequest("drama.characters", `/api/dramas/${dramaId}/characters`),
+  genCharacters: (dramaId: Id) =>
+    apiRequest("drama.genCharacters", `/api/dramas/${dramaId}/characters`, "POST"),
   genCharImage: (characterId: Id) =>
-    apiRequest(`/api/dramas/characters/${characterId}/image`, "POST"),
-  charImageStatus: (characterId: Id) => apiRequest(`/api/dramas/characters/${characterId}/image`),
+    apiRequest("drama.genCharImage", `/api/dramas/characters/${characterId}/image`, "POST"),
+  charImageStatus: (characterId: Id) =>
+    apiRequest("drama.charImageStatus", `/api/dramas/characters/${characterId}/image`),
 };
+
+/** The client as screens receive it, so that tests hand them a scripted one. */
+export interface ApiClient {
+  auth: typeof auth;
+  drama: typeof drama;
+}
+
+export const apiClient: ApiClient = { auth, drama };

@@ -1,23 +1,19 @@
 import { useEffect, useState } from "react";
 import { drama, type Id } from "../core/api";
-import { coverEmoji, genreTags, statusLine, type DramaListItem } from "./cards";
-import { GalleryStore, initialGalleryState, type IntervalClock } from "./galleryStore";
+import { browserClock } from "../core/polls";
+import type { DramaListItem } from "../core/records";
+import { coverEmoji, genreTags, statusLine } from "./cards";
+import { GalleryStore, initialGalleryState } from "./galleryStore";
 import { NewDramaDialog } from "./NewDramaDialog";
-
-const windowClock: IntervalClock = {
-  setInterval: (tick, ms) => window.setInterval(tick, ms),
-  clearInterval: (handle) => window.clearInterval(handle as number),
-};
 
 export function ProjectGallery({ onOpen }: { onOpen: (id: Id) => void }) {
   const [state, setState] = useState(initialGalleryState);
   const [dialogOpen, setDialogOpen] = useState(false);
 
-  useEffect(() => {
-    const store = new GalleryStore({ list: drama.list, clock: windowClock, onChange: setState });
-    void store.start();
-    return () => store.dispose();
-  }, []);
+  const [store] = useState(
+    () => new GalleryStore({ list: drama.list, clock: browserClock, onChange: setState }),
+  );
+  useEffect(() => store.mount(), [store]);
 
   return (
     <div className="body projects-page">

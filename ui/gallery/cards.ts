@@ -1,17 +1,7 @@
 // What a drama card shows, derived from one list item.
 
-import type { Id } from "../core/api";
-
-/** One element of the `dramas` array of `drama.list`, as the gallery reads it. */
-export interface DramaListItem {
-  id: Id;
-  title: string;
-  genre?: string[];
-  status?: string;
-  episode_count?: number;
-  cover_url?: string;
-  cover_pending?: boolean;
-}
+import { genresOf } from "../core/fields";
+import type { DramaListItem } from "../core/records";
 
 export const COVER_EMOJIS = ["🎬", "👑", "💍", "⚔️", "🌃", "💔", "🔥", "🌹"] as const;
 
@@ -22,7 +12,7 @@ export function coverEmoji(position: number): string {
 
 /** The first two genres as tags, and how many more there are (0: no "+N" tag). */
 export function genreTags(genre: unknown): { shown: string[]; more: number } {
-  const all = Array.isArray(genre) ? genre.map(String) : [];
+  const all = genresOf(genre);
   return { shown: all.slice(0, 2), more: Math.max(0, all.length - 2) };
 }
 

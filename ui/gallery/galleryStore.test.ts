@@ -1,21 +1,27 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Envelope } from "../core/api";
-import type { DramaListItem } from "./cards";
-import { COVER_POLL_MS, GalleryStore, type GalleryState, type IntervalClock } from "./galleryStore";
+import { answerReaders, type DramaListAnswer, type Envelope } from "../core/api";
+import type { Clock } from "../core/polls";
+import type { DramaListItem } from "../core/records";
+import { COVER_POLL_MS, GalleryStore, type GalleryState } from "./galleryStore";
 
 const pending: DramaListItem = { id: 1, title: "待封面", status: "draft", cover_pending: true };
 const covered: DramaListItem = { id: 1, title: "待封面", status: "draft", cover_url: "c.png" };
 const other: DramaListItem = { id: 2, title: "旧剧", status: "review", cover_url: "o.png" };
 
-// A request the test answers when it wants to, so replies can arrive late and out of order.
+// A request the test answers when it wants to, so replies can arrive late and
+// out of order; answers are read as the API client reads them.
 type Request = { resolve: (reply: Envelope) => void; reject: (err: Error) => void };
+const read = answerReaders["drama.list"];
 
 function setup() {
   const requests: Request[] = [];
   const list = vi.fn(
-    () => new Promise<Envelope>((resolve, reject) => requests.push({ resolve, reject })),
+    () =>
+      new Promise<DramaListAnswer>((resolve, reject) =>
+        requests.push({ resolve: (reply) => resolve(read(reply)), reject }),
+      ),
   );
-  const clock: IntervalClock = {
+  const clock: Clock = {
     setInterval: vi.fn((tick: () => void, ms: number) => setInterval(tick, ms)),
     clearInterval: vi.fn((handle: unknown) => clearInterval(handle as number)),
   };

@@ -1,17 +1,17 @@
 // The gallery's list, its loading flag and the cover poll, without React, so
 // that tests drive it with a fake clock and scripted replies.
 
-import type { Envelope } from "../core/api";
-import { hasPendingCover, type DramaListItem } from "./cards";
+import type { DramaListAnswer } from "../core/api";
+import { Lifetime } from "../core/lifetime";
+import { PollScheduler, type Clock } from "../core/polls";
+import type { DramaListItem } from "../core/records";
+import { hasPendingCover } from "./cards";
 
 export const COVER_POLL_MS = 3000;
 /** One poll timer performs at most this many quiet reloads, then stops itself. */
 export const COVER_POLL_MAX_RELOADS = 30;
 
-export interface IntervalClock {
-  setInterval(tick: () => void, ms: number): unknown;
-  clearInterval(handle: unknown): void;
-}
+const COVER_POLL = "covers";
 
 export interface GalleryState {
   dramas: DramaListItem[];
@@ -21,26 +21,41 @@ export interface GalleryState {
 export const initialGalleryState: GalleryState = { dramas: [], loading: true };
 
 export interface GalleryDeps {
-  list: () => Promise<Envelope>;
-  clock: IntervalClock;
+  list: () => Promise<DramaListAnswer>;
+  clock: Clock;
   onChange: (state: GalleryState) => void;
 }
 
 export class GalleryStore {
   private state = initialGalleryState;
-  private poll: { handle: unknown; ticks: number } | null = null;
+  private readonly polls: PollScheduler;
+  private readonly lifetime = new Lifetime({
+    start: () => void this.start(),
+    stop: () => this.dispose(),
+    // StrictMode's remount: the first load's answer is still welcome.
+    resume: () => {
+      this.disposed = false;
+    },
+  });
   private disposed = false;
   private issued = 0;
   private shown = 0;
 
-  constructor(private readonly deps: GalleryDeps) {}
+  constructor(private readonly deps: GalleryDeps) {
+    this.polls = new PollScheduler(deps.clock);
+  }
 
   getState(): GalleryState {
     return this.state;
   }
 
   isPolling(): boolean {
-    return this.poll !== null;
+    return this.polls.has(COVER_POLL);
+  }
+
+  /** Ties the store to the mounted gallery (see core/lifetime.ts); returns the unmount. */
+  mount(): () => void {
+    return this.lifetime.mount();
   }
 
   /** The full load done once when the gallery is mounted. */
@@ -51,7 +66,7 @@ export class GalleryStore {
   /** The gallery went away: no timer survives it and no late reply reaches it. */
   dispose(): void {
     this.disposed = true;
-    this.stopPoll();
+    this.polls.stopAll();
   }
 
   private async load(full: boolean): Promise<void> {
@@ -65,7 +80,7 @@ export class GalleryStore {
     const fresh = reply?.ok === true && seq > this.shown;
     if (fresh) {
       this.shown = seq;
-      patch.dramas = listItems(reply.dramas);
+      patch.dramas = reply.dramas ?? [];
     }
     if (fresh || full) this.update(patch);
     if (fresh) this.evaluatePoll(full);
@@ -77,34 +92,24 @@ export class GalleryStore {
    */
   private evaluatePoll(mayStart: boolean): void {
     const pending = hasPendingCover(this.state.dramas);
-    if (pending && !this.poll && mayStart) this.startPoll();
-    else if (!pending && this.poll) this.stopPoll();
+    const polling = this.polls.has(COVER_POLL);
+    if (pending && !polling && mayStart) this.startPoll();
+    else if (!pending && polling) this.polls.stop(COVER_POLL);
   }
 
+  // The tick does not wait for its reload: reloads may overlap, and the
+  // numbering in `load` keeps an older answer from replacing a newer list.
   private startPoll(): void {
-    const poll = { handle: undefined as unknown, ticks: 0 };
-    poll.handle = this.deps.clock.setInterval(() => {
-      poll.ticks += 1;
-      if (poll.ticks > COVER_POLL_MAX_RELOADS) this.stopPoll();
+    let ticks = 0;
+    this.polls.start(COVER_POLL, COVER_POLL_MS, () => {
+      ticks += 1;
+      if (ticks > COVER_POLL_MAX_RELOADS) this.polls.stop(COVER_POLL);
       else void this.load(false);
-    }, COVER_POLL_MS);
-    this.poll = poll;
-  }
-
-  private stopPoll(): void {
-    if (!this.poll) return;
-    this.deps.clock.clearInterval(this.poll.handle);
-    this.poll = null;
+    });
   }
 
   private update(patch: Partial<GalleryState>): void {
     this.state = { ...this.state, ...patch };
     this.deps.onChange(this.state);
   }
-}
-
-/** The `dramas` of an answer; an entry that is not an object (null, text) has no card. */
-function listItems(dramas: unknown): DramaListItem[] {
-  if (!Array.isArray(dramas)) return [];
-  return dramas.filter((item): item is DramaListItem => typeof item === "object" && item !== null);
 }

@@ -1,7 +1,7 @@
 // The new-drama form without React: input filters, the arguments of
 // `drama.create`, the submission and the texts that depend on the fields.
 
-import type { Envelope, Id } from "../core/api";
+import type { CreateAnswer, Id } from "../core/api";
 import { connectionFailure, refusal } from "../core/answers";
 
 export interface NewDramaFields {
@@ -77,7 +77,7 @@ export function buildCreateArgs(fields: NewDramaFields): CreateArgs {
   ];
 }
 
-export type CreateDrama = (...args: CreateArgs) => Promise<Envelope & { drama_id?: Id }>;
+export type CreateDrama = (...args: CreateArgs) => Promise<CreateAnswer>;
 
 export type SubmitOutcome = { created: Id } | { error: string };
 

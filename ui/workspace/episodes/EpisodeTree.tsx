@@ -1,0 +1,126 @@
+import { idKey, isBusy, isWritten, shotKey, shotsOf, type EpisodeRecord } from "../model/records";
+import { episodesOf } from "../model/selectors";
+import type { WorkspaceState } from "../model/state";
+import type { WorkspaceStore } from "../model/store";
+import { openAddDialog } from "./addEpisode";
+import { dialogueExcerpt, episodeStatus, shotDotClass, treeTitle } from "./episodeRows";
+
+interface Props {
+  store: WorkspaceStore;
+  state: WorkspaceState;
+}
+
+/** The left pane: the drama's episodes with their progress, and the shots of the open one. */
+export function EpisodeTree({ store, state }: Props) {
+  const episodes = episodesOf(state);
+  const written = episodes.filter(isWritten).length;
+  return (
+    <div className="tree">
+      <div className="tree-drama">
+        <span className="td-ic">🎬</span>
+        <span className="td-name">{state.dramaRecord?.title}</span>
+        <span className="td-badge">{episodes.length} 集</span>
+      </div>
+      {episodes.some(isBusy) && (
+        <div className="ep-progress">
+          <span className="epp-spin">⟳</span>
+          {" AI 正在创作剧本 "}
+          {written}/{episodes.length}
+          {" 集…"}
+        </div>
+      )}
+      {episodes.map((episode, position) => (
+        <EpisodeBlock
+          key={position}
+          store={store}
+          state={state}
+          episode={episode}
+          position={position}
+        />
+      ))}
+      <div className="ep-add" onClick={() => openAddDialog(store)}>
+        <span className="ea-ic">＋</span> 加下一集
+      </div>
+    </div>
+  );
+}
+
+// The arrival animation plays once per arrival. The tree is drawn anew after
+// every full reload (the loading face replaces it), and a row created with
+// `just-arrived` would replay it; such a row jumps to the animation's end. The
+// first row drawn for an arrival is remembered per workspace; StrictMode hands
+// the same element to the ref again, which is no new row.
+const arrivalRows = new WeakMap<WorkspaceStore, Map<string, Element>>();
+
+function playArrivalOnce(store: WorkspaceStore, key: string) {
+  return (row: HTMLDivElement | null) => {
+    if (!row) return;
+    let rows = arrivalRows.get(store);
+    if (!rows) arrivalRows.set(store, (rows = new Map()));
+    const first = rows.get(key);
+    if (first === undefined) rows.set(key, row);
+    else if (first !== row) row.getAnimations?.().forEach((animation) => animation.finish());
+  };
+}
+
+function EpisodeBlock({
+  store,
+  state,
+  episode,
+  position,
+}: Props & { episode: EpisodeRecord; position: number }) {
+  const open = position === state.selectedEpisodeIndex;
+  const status = episodeStatus(episode.status);
+  const classes = ["ep-row"];
+  if (open) classes.push("open");
+  if (status) classes.push(status.cls);
+  const arrived = state.arrivedEpisodes.has(idKey(episode.id));
+  if (arrived) classes.push("just-arrived");
+  return (
+    <div className="tree-ep">
+      <div
+        className={classes.join(" ")}
+        ref={arrived ? playArrivalOnce(store, idKey(episode.id)) : undefined}
+        onClick={() => store.selectEpisode(position)}
+      >
+        <span className="ep-caret">{open ? "▾" : "▸"}</span>
+        <span className="ep-no">EP{episode.episode_no}</span>
+        <span className="ep-title">{treeTitle(episode)}</span>
+        {status ? (
+          <span className={`ep-state ${status.cls}`}>{status.mark}</span>
+        ) : (
+          <span className="ep-count">{shotsOf(episode)?.length ?? 0}</span>
+        )}
+      </div>
+      {open && <ShotList store={store} state={state} episode={episode} />}
+    </div>
+  );
+}
+
+function ShotList({ store, state, episode }: Props & { episode: EpisodeRecord }) {
+  const shots = shotsOf(episode) ?? [];
+  if (shots.length === 0) {
+    return (
+      <div className="shot-tree">
+        <div className="shot-empty">还没分镜,去「剧本」切分</div>
+      </div>
+    );
+  }
+  return (
+    <div className="shot-tree">
+      {shots.map((shot, position) => (
+        <div
+          key={position}
+          className={position === state.selectedShotIndex ? "shot-row on" : "shot-row"}
+          onClick={() => store.selectShot(position)}
+        >
+          <span
+            className={`sr-dot ${shotDotClass(shot, state.shotImages[idKey(shotKey(shot))])}`}
+          />
+          <span className="sr-no">镜头 {shot.shot_no}</span>
+          <span className="sr-dlg">{dialogueExcerpt(shot.dialogue)}</span>
+        </div>
+      ))}
+    </div>
+  );
+}

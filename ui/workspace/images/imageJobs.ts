@@ -1,0 +1,184 @@
+// Every image the service renders, a shot's first frame or a character's
+// portrait, follows one life here: start (mark it generating, add its task
+// entry), the start request, a status poll every 8 s, and the end, finished
+// with an image (balance refreshed) or failed. Only the store's actions are
+// called.
+
+import { refusal } from "../../core/answers";
+import type { Answer, ImageStatusAnswer } from "../../core/api";
+import { currentShots } from "../model/selectors";
+import {
+  idKey,
+  sameId,
+  shotKey,
+  type Id,
+  type ImageState,
+  type ShotRecord,
+  type TaskEntry,
+} from "../model/records";
+import type { WorkspaceStore } from "../model/store";
+import { statusOutcome } from "./imageStates";
+
+export const IMAGE_POLL_MS = 8000;
+
+/** One image's requests and where its state lives. */
+interface ImageJob {
+  /** The poll's key and the id of its task entries. */
+  key: Id;
+  start: () => Promise<Answer>;
+  status: () => Promise<ImageStatusAnswer>;
+  setImage: (state: ImageState) => void;
+  /** Shown when the start is refused without a text of its own. */
+  refusalFallback: string;
+}
+
+function shotJob(store: WorkspaceStore, key: Id): ImageJob {
+  return {
+    key,
+    start: () => store.api.drama.genImage(key),
+    status: () => store.api.drama.imageStatus(key),
+    setImage: (state) => store.setShotImage(key, state),
+    refusalFallback: "出图失败",
+  };
+}
+
+/** The task entry and poll key of a character's portrait. */
+export function portraitTaskId(characterId: Id): string {
+  return `c${characterId}`;
+}
+
+function portraitJob(store: WorkspaceStore, characterId: Id): ImageJob {
+  return {
+    key: portraitTaskId(characterId),
+    start: () => store.api.drama.genCharImage(characterId),
+    status: () => store.api.drama.charImageStatus(characterId),
+    setImage: (state) => store.setPortrait(characterId, state),
+    refusalFallback: "人设图生成失败",
+  };
+}
+
+/** "镜头 " number " — 分镜图"; the number is left out when the shot is unknown. */
+export function shotTaskTitle(shot: ShotRecord | undefined): string {
+  return `镜头 ${shot?.shot_no ?? ""} — 分镜图`;
+}
+
+function shotTask(key: Id, shot: ShotRecord | undefined): TaskEntry {
+  return { id: key, title: shotTaskTitle(shot), state: "run" };
+}
+
+/**
+ * The entries `startAllImages` puts at the head of the dock, in the order they
+ * are pushed (so the last key ends up listed first). A key that names no shot
+ * of `shots` (another episode's) gets a title without a number.
+ */
+export function allImagesTasks(shotIds: readonly Id[], shots: readonly ShotRecord[]): TaskEntry[] {
+  return shotIds.map((key) =>
+    shotTask(
+      key,
+      shots.find((shot) => sameId(shotKey(shot), key)),
+    ),
+  );
+}
+
+// ---- the life of one image ----
+
+/** Marks the image generating; an earlier generation's poll would report on the image being replaced. */
+function begin(store: WorkspaceStore, job: ImageJob): void {
+  store.stopPoll(idKey(job.key));
+  job.setImage({ status: "generating" });
+}
+
+/** Sends the start request; the poll follows only when the service accepted it. */
+async function send(store: WorkspaceStore, job: ImageJob): Promise<void> {
+  let reply: Answer;
+  try {
+    reply = await job.start();
+  } catch {
+    // Without an answer no poll follows, so the image must not stay "generating".
+    finish(store, job, { status: "failed" });
+    return;
+  }
+  // A refusal (for example too little balance) starts nothing on the service,
+  // whose status would then never turn "done" or "failed".
+  if (reply.ok !== true) {
+    finish(store, job, { status: "failed" });
+    store.alert(refusal(reply, job.refusalFallback));
+    return;
+  }
+  poll(store, job);
+}
+
+/** Polls without limit until the status is done with an image or failed. */
+function poll(store: WorkspaceStore, job: ImageJob): void {
+  const pollKey = idKey(job.key);
+  store.startPoll(pollKey, IMAGE_POLL_MS, async (run) => {
+    let reply;
+    try {
+      reply = await job.status();
+    } catch {
+      return; // this tick only
+    }
+    // A poll replaced by a newer generation of the same image has no say.
+    const outcome = run.active ? statusOutcome(reply) : null;
+    if (!outcome) return;
+    store.stopPoll(pollKey);
+    finish(store, job, outcome);
+    if (outcome.status === "done") void store.refreshBalance();
+  });
+}
+
+function finish(store: WorkspaceStore, job: ImageJob, outcome: ImageState): void {
+  job.setImage(outcome);
+  store.setTaskState(job.key, outcome.status === "done" ? "done" : "fail");
+}
+
+// ---- the entry points ----
+
+/** The "✨ 生成首帧" / "重新生成首帧" buttons. */
+export async function startShotImage(store: WorkspaceStore, shot: ShotRecord): Promise<void> {
+  const key = shotKey(shot);
+  const job = shotJob(store, key);
+  begin(store, job);
+  store.pushTask(shotTask(key, shot));
+  store.openDock();
+  await send(store, job);
+}
+
+/** A character keeps one task entry: a new start moves it to the head. The dock stays as it is. */
+export async function startPortrait(store: WorkspaceStore, characterId: Id): Promise<void> {
+  const job = portraitJob(store, characterId);
+  const character = store.getState().characterList.find((c) => sameId(c.id, characterId));
+  begin(store, job);
+  store.removeTasks(job.key);
+  store.pushTask({
+    id: job.key,
+    title: `${character ? (character.name ?? "") : "角色"} — 人设图`,
+    state: "run",
+  });
+  await send(store, job);
+}
+
+/** "✨ 一键出图" and its other entry points (model/actions.ts): the service picks the shots. */
+export async function startAllImages(store: WorkspaceStore): Promise<void> {
+  let reply;
+  try {
+    reply = await store.api.drama.genAllImages(store.dramaId);
+  } catch {
+    store.alert("批量出图失败");
+    return;
+  }
+  if (reply.ok !== true) {
+    store.alert(refusal(reply, "批量出图失败"));
+    return;
+  }
+  if (reply.count === 0) {
+    store.alert("所有分镜都已出图");
+    return;
+  }
+  store.openDock();
+  for (const task of allImagesTasks(reply.shot_ids ?? [], currentShots(store.getState()))) {
+    store.setShotImage(task.id, { status: "generating" });
+    store.pushTask(task);
+    poll(store, shotJob(store, task.id));
+  }
+}

@@ -1,0 +1,26 @@
+// Reading the image state of a shot or a portrait (entries of `shotImages`
+// or `portraits`) and the status answers that change it.
+
+import type { ImageStatusAnswer } from "../../core/api";
+import type { ImageState } from "../model/records";
+
+export type ImageMap = Readonly<Record<string, ImageState>>;
+
+/**
+ * What a status answer (`imageStatus`, `charImageStatus`) means: finished with
+ * an image, failed, or still working (null). Only `status` and `image` count.
+ */
+export function statusOutcome(reply: ImageStatusAnswer): ImageState | null {
+  if (reply.status === "done" && reply.image) return { status: "done", image: reply.image };
+  if (reply.status === "failed") return { status: "failed" };
+  return null;
+}
+
+/** The address to show, when the entry is "done" with an image. */
+export function imageOf(state: ImageState | undefined): string | undefined {
+  return state?.status === "done" ? state.image : undefined;
+}
+
+export function isGenerating(state: ImageState | undefined): boolean {
+  return state?.status === "generating";
+}

@@ -1,0 +1,39 @@
+// Values derived from the workspace state. Pure, so components and actions
+// compute them from whichever state they hold.
+
+import type { WorkspaceState } from "./state";
+import { shotsOf, type EpisodeRecord, type ShotRecord } from "./records";
+
+// A field of the wrong type reads as absent, so an odd reply cannot crash the screen.
+function listOf<T>(value: T[] | undefined): T[] | undefined {
+  return Array.isArray(value) ? value : undefined;
+}
+
+export function episodesOf(state: WorkspaceState): EpisodeRecord[] {
+  return listOf(state.dramaRecord?.episodes) ?? [];
+}
+
+/** The selected episode, else the first one (a reload may shorten the list), else none. */
+export function currentEpisode(state: WorkspaceState): EpisodeRecord | undefined {
+  const episodes = episodesOf(state);
+  return episodes[state.selectedEpisodeIndex] ?? episodes[0];
+}
+
+/** The current episode's shots (an empty list counts), else the drama's own shots. */
+export function currentShots(state: WorkspaceState): ShotRecord[] {
+  const episode = currentEpisode(state);
+  return shotsOf(episode) ?? listOf(state.dramaRecord?.shots) ?? [];
+}
+
+export function selectedShot(state: WorkspaceState): ShotRecord | undefined {
+  return currentShots(state)[state.selectedShotIndex];
+}
+
+export function runningCount(state: WorkspaceState): number {
+  return state.tasks.filter((t) => t.state === "run").length;
+}
+
+/** "第 1 集" stands in for an episode without a title in the crumb and the script view. */
+export function episodeHeading(state: WorkspaceState): string {
+  return currentEpisode(state)?.title || "第 1 集";
+}

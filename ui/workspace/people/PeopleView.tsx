@@ -1,0 +1,110 @@
+import { firstChars } from "../../core/fields";
+import { PersonIcon } from "../../styles/icons";
+import { ImageFace } from "../images/ImageFace";
+import { imageOf, isGenerating, type ImageMap } from "../images/imageStates";
+import { idKey, sameId, type CharacterRecord, type Id, type ImageState } from "../model/records";
+import { roleLine } from "./characters";
+
+export interface PeopleViewProps {
+  characters: readonly CharacterRecord[];
+  portraits: ImageMap;
+  selectedCharacterId: Id | null;
+  extracting: boolean;
+  onSelect: (id: Id) => void;
+  onExtract: () => void;
+  onPortrait: (id: Id) => void;
+}
+
+/** The "people" view: the character cards, or the way to extract them. */
+export function PeopleView(props: PeopleViewProps) {
+  const { characters, portraits, selectedCharacterId, extracting } = props;
+  return (
+    <>
+      <div className="sec">
+        <h2>人物库</h2>
+        <span className="mt">{characters.length} 个角色</span>
+        <span className="sp" />
+        {characters.length === 0 && (
+          <button className="b pri" disabled={extracting} onClick={props.onExtract}>
+            {extracting ? "AI 抽取中…" : "✨ 从世界观抽取人物"}
+          </button>
+        )}
+      </div>
+      {characters.length === 0 ? (
+        <div className="empty-hint" style={{ padding: 50 }}>
+          {extracting
+            ? "AI 正在从世界观设定中抽取人物…"
+            : "还没有人物,点上方按钮让 AI 从世界观抽取"}
+        </div>
+      ) : (
+        <div className="ppl">
+          {characters.map((character, position) => (
+            <CharacterCard
+              key={position}
+              character={character}
+              state={portraits[idKey(character.id)]}
+              selected={sameId(character.id, selectedCharacterId)}
+              onSelect={() => props.onSelect(character.id)}
+              onPortrait={() => props.onPortrait(character.id)}
+            />
+          ))}
+        </div>
+      )}
+    </>
+  );
+}
+
+interface CharacterCardProps {
+  character: CharacterRecord;
+  state: ImageState | undefined;
+  selected: boolean;
+  onSelect: () => void;
+  onPortrait: () => void;
+}
+
+function CharacterCard({ character, state, selected, onSelect, onPortrait }: CharacterCardProps) {
+  const image = imageOf(state);
+  const generating = isGenerating(state);
+  const silhouette = <PersonIcon className="fa-sil" />;
+  let footer;
+  if (generating) {
+    footer = (
+      <span className="pc-state">
+        <span className="spin" style={{ width: 13, height: 13 }} /> 出人设图中…
+      </span>
+    );
+  } else if (image) {
+    footer = <span className="pc-state ok">● 人设图已生成</span>;
+  } else {
+    footer = (
+      <button
+        className="pc-gen"
+        onClick={(event) => {
+          event.stopPropagation(); // generating does not select the card
+          onPortrait();
+        }}
+      >
+        生成人设图 · ¥0.32
+      </button>
+    );
+  }
+  return (
+    <div className={selected ? "pc sel" : "pc"} onClick={onSelect}>
+      <div className="ph">
+        <div className="fa">
+          <ImageFace
+            state={state}
+            placeholder={silhouette}
+            generating={<div className="fa-skel" />}
+          />
+        </div>
+        <div className="pm">
+          <h4>{character.name}</h4>
+          <span className="ro">{roleLine(character)}</span>
+          <div className="de">{firstChars(character.appearance_prompt ?? "", 40)}</div>
+        </div>
+      </div>
+      <div className="pc-foot">{footer}</div>
+    </div>
+  );
+}

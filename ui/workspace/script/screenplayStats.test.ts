@@ -1,0 +1,17 @@
+import { describe, expect, it } from "vitest";
+import { firstSceneHeading, screenplayLineCount } from "./screenplayStats";
+
+describe("screenplay counts", () => {
+  it.each([
+    ["", 0, undefined],
+    ["一\n\n二\n三", 3, undefined],
+    [" \n\u3000\n", 0, undefined],
+    ["对白\n  内景 客厅 夜\n外景", 3, "内景 客厅 夜"],
+    ["Interior of a car", 1, "Interior of a car"],
+    ["第十二场 夜", 1, "第十二场 夜"],
+    ["第一二三四场", 1, undefined],
+  ])("%j", (text, lines, heading) => {
+    expect(screenplayLineCount(text)).toBe(lines);
+    expect(firstSceneHeading(text)).toBe(heading);
+  });
+});

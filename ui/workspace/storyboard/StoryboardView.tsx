@@ -1,0 +1,80 @@
+import { ImageIcon } from "../../styles/icons";
+import { ImageFace } from "../images/ImageFace";
+import type { ImageMap } from "../images/imageStates";
+import { idKey, shotKey, type ImageState, type ShotRecord } from "../model/records";
+import { sceneExcerpt, shotNoText, thumbCycleClass } from "./shotFaces";
+
+export interface StoryboardViewProps {
+  shots: readonly ShotRecord[];
+  shotImages: ImageMap;
+  selectedShotIndex: number;
+  onSelectShot: (position: number) => void;
+}
+
+/** The "board" view: one card per shot of the current episode. */
+export function StoryboardView({
+  shots,
+  shotImages,
+  selectedShotIndex,
+  onSelectShot,
+}: StoryboardViewProps) {
+  return (
+    <>
+      <div className="sec">
+        <h2>场次 1 · 分镜</h2>
+        <span className="mt">{shots.length} 个分镜</span>
+      </div>
+      <div className="board">
+        {shots.map((shot, position) => (
+          <ShotCard
+            key={position}
+            shot={shot}
+            state={shotImages[idKey(shotKey(shot))]}
+            position={position}
+            selected={position === selectedShotIndex}
+            onSelect={() => onSelectShot(position)}
+          />
+        ))}
+      </div>
+    </>
+  );
+}
+
+interface ShotCardProps {
+  shot: ShotRecord;
+  state: ImageState | undefined;
+  position: number;
+  selected: boolean;
+  onSelect: () => void;
+}
+
+// A click only selects: the placeholder's hint notwithstanding, nothing starts here.
+function ShotCard({ shot, state, position, selected, onSelect }: ShotCardProps) {
+  const placeholder = (
+    <div className="thumb-empty">
+      <ImageIcon />
+      <span>点击生成首帧</span>
+      {shot.duration_sec ? <span className="dur">{shot.duration_sec}s</span> : null}
+    </div>
+  );
+  const generating = (
+    <div className="gen-ov">
+      <div className="spin" />
+      AI 出图中…
+    </div>
+  );
+  return (
+    <div className={selected ? "card sel" : "card"} onClick={onSelect}>
+      <div className={`thumb ${thumbCycleClass(position)}`}>
+        <ImageFace state={state} placeholder={placeholder} generating={generating} />
+      </div>
+      <div className="cmeta">
+        <div className="no">
+          <span>SHOT {shotNoText(shot.shot_no)}</span>
+          <span>{sceneExcerpt(shot)}</span>
+        </div>
+        <div className="dlg">{shot.dialogue || "—"}</div>
+      </div>
+    </div>
+  );
+}

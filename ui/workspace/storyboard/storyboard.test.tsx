@@ -1,0 +1,119 @@
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import type { ShotRecord } from "../model/records";
+import { ShotInspector } from "./ShotInspector";
+import { StoryboardView } from "./StoryboardView";
+import { shotNoText, thumbCycleClass } from "./shotFaces";
+
+afterEach(cleanup);
+
+describe("shot caption and thumbnail cycle", () => {
+  it.each([
+    [3, "03"],
+    [12, "12"],
+    [123, "123"],
+  ])("shot_no %i is captioned %s", (shotNo, text) => {
+    expect(shotNoText(shotNo)).toBe(text);
+  });
+
+  it("a board of 8 cards cycles g1…g6 then g1, g2", () => {
+    const shots: ShotRecord[] = Array.from({ length: 8 }, (_, i) => ({ shot_id: i + 1 }));
+    const { container } = render(
+      <StoryboardView
+        shots={shots}
+        shotImages={{}}
+        selectedShotIndex={0}
+        onSelectShot={() => {}}
+      />,
+    );
+    const cycle = [...container.querySelectorAll(".thumb")].map((el) => el.classList[1]);
+    expect(cycle).toEqual(["g1", "g2", "g3", "g4", "g5", "g6", "g1", "g2"]);
+    expect(Array.from({ length: 8 }, (_, i) => thumbCycleClass(i))).toEqual(cycle);
+  });
+});
+
+describe("storyboard cards", () => {
+  const shots: ShotRecord[] = [
+    { shot_id: "a", shot_no: 1, scene: "🌧码头·夜·外景很长的名字", duration_sec: 4 },
+    { shot_id: "b", shot_no: 2, dialogue: "顾沉：别走" },
+    { shot_id: "c", shot_no: 3 },
+  ];
+  const images = {
+    a: { status: "done" as const, image: "/media/missing.png" },
+    b: { status: "generating" as const },
+  };
+
+  it("shows the image, the spinner or the placeholder, and selects on click", () => {
+    const onSelect = vi.fn();
+    const { container } = render(
+      <StoryboardView
+        shots={shots}
+        shotImages={images}
+        selectedShotIndex={2}
+        onSelectShot={onSelect}
+      />,
+    );
+    const cards = container.querySelectorAll(".card");
+    expect(cards[0].querySelector("img")?.getAttribute("src")).toBe("/media/missing.png");
+    expect(cards[0].querySelector(".no")?.textContent).toBe("SHOT 01🌧码头·夜·外景");
+    expect(cards[1].querySelector(".gen-ov")?.textContent).toBe("AI 出图中…");
+    expect(cards[1].querySelector(".dlg")?.textContent).toBe("顾沉：别走");
+    expect(cards[2].querySelector(".thumb-empty")?.textContent).toBe("点击生成首帧");
+    expect(cards[2].querySelector(".dur")).toBeNull();
+    expect(cards[2].querySelector(".dlg")?.textContent).toBe("—");
+    expect(cards[2].className).toBe("card sel");
+    fireEvent.click(cards[1]);
+    expect(onSelect).toHaveBeenCalledWith(1);
+  });
+
+  it("an image address that does not load shows the placeholder", () => {
+    const { container } = render(
+      <StoryboardView
+        shots={shots}
+        shotImages={images}
+        selectedShotIndex={0}
+        onSelectShot={() => {}}
+      />,
+    );
+    fireEvent.error(container.querySelector(".card img")!);
+    const thumb = container.querySelector(".card .thumb")!;
+    expect(thumb.querySelector("img")).toBeNull();
+    expect(thumb.querySelector(".thumb-empty")?.textContent).toBe("点击生成首帧4s");
+  });
+});
+
+describe("shot inspector", () => {
+  const shot: ShotRecord = { shot_id: "a", shot_no: 5, camera: "推" };
+  it.each([
+    [undefined, "● 待出图", "待生成", "✨ 生成首帧 · ¥0.32", false],
+    [{ status: "failed" as const }, "● 待出图", "待生成", "✨ 生成首帧 · ¥0.32", false],
+    [{ status: "generating" as const }, "● 生成中", "生成中", "出图中…", true],
+    [
+      { status: "done" as const, image: "/i.png" },
+      "● 已出图",
+      "已生成",
+      "重新生成首帧 · ¥0.32",
+      false,
+    ],
+  ])("%o: chip %s, preview %s, button %s", (state, chip, preview, button, disabled) => {
+    const onGenerate = vi.fn();
+    const { container } = render(
+      <ShotInspector shot={shot} state={state} onGenerate={onGenerate} />,
+    );
+    expect(container.querySelector(".ih h3")?.textContent).toBe("镜头 5");
+    expect(container.querySelector(".ih .sub")?.textContent).toBe(`场次 1 ${chip}`);
+    expect(container.querySelector(".shot-preview-state")?.textContent).toBe(preview);
+    expect(container.querySelector(".ins-stat")?.textContent).toBe("时长—s运镜推成本¥0.32");
+    const action = screen.getByRole("button", { name: button }) as HTMLButtonElement;
+    expect(action.disabled).toBe(disabled);
+    fireEvent.click(action);
+    expect(onGenerate).toHaveBeenCalledTimes(disabled ? 0 : 1);
+  });
+
+  it("without a selected shot only the hint", () => {
+    const { container } = render(
+      <ShotInspector shot={undefined} state={undefined} onGenerate={() => {}} />,
+    );
+    expect(container.textContent).toBe("选择一个分镜");
+  });
+});

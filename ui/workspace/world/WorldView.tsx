@@ -1,0 +1,27 @@
+import { genresOf, textField } from "../../core/fields";
+import { renderBibleDoc } from "../../text/render";
+import type { DramaRecord } from "../model/records";
+
+/** The "world" view: the drama's head and its world-setting document. Display only. */
+export function WorldView({ drama }: { drama: DramaRecord }) {
+  const genres = genresOf(drama.genre);
+  const world = textField(drama.style_prompt);
+  return (
+    <div className="swrap">
+      <div className="drama-head">
+        <h1 className="dh-title">{textField(drama.title)}</h1>
+        <p className="dh-logline">{textField(drama.logline)}</p>
+        {genres.length > 0 && (
+          <div className="dh-tags">
+            {genres.map((genre, i) => (
+              <span className="dh-tag" key={i}>
+                {genre}
+              </span>
+            ))}
+          </div>
+        )}
+      </div>
+      {world ? <div className="bible-doc">{renderBibleDoc(world)}</div> : null}
+    </div>
+  );
+}

@@ -1,132 +1,15 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { StrictMode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { scriptedApi } from "../../core/scriptedApi";
-import { AddEpisodeDialog } from "../episodes/AddEpisodeDialog";
-import { EpisodeTree } from "../episodes/EpisodeTree";
-import type { DramaRecord } from "../model/records";
-import type { WorkspaceStore } from "../model/store";
-import { useWorkspace } from "../model/useWorkspace";
-import { ScriptInspector } from "../script/ScriptInspector";
-import { ScriptView } from "../script/ScriptView";
 import { CommandPalette } from "./CommandPalette";
 import { DramaWorkspace } from "./DramaWorkspace";
+import { DRAMA, Live, storeShowing } from "./storeFixture";
 import { TaskDock } from "./TaskDock";
-import { createWorkspaceStore } from "./wiring";
-
-const DRAMA: DramaRecord = {
-  id: 9,
-  title: "重生之复仇千金",
-  episodes: [
-    { id: 1, episode_no: 1, title: "第1集 重生", status: "review", has_script: true, shots: [] },
-    {
-      id: 2,
-      episode_no: 2,
-      title: "第2集 交锋",
-      status: "generating",
-      shots: [{ shot_id: "s1", shot_no: 1, dialogue: "林晚：你终于来了" }],
-    },
-    { id: 3, episode_no: 3, status: "queued" },
-    { id: 4, episode_no: 4, status: "pending" },
-    { id: 5, episode_no: 5, status: "failed" },
-  ],
-};
-
-/** A store already showing `drama`, with everything it sends scripted. */
-async function storeShowing(drama: DramaRecord) {
-  const service = scriptedApi();
-  service.auto("drama.get", { ok: true, drama });
-  const store = createWorkspaceStore({
-    id: 9,
-    api: service.api,
-    onBalance: () => {},
-    alert: () => {},
-  });
-  await store.loadDrama();
-  return { store, service };
-}
-
-/** Renders `view` with the store's live state, as the frame does. */
-function Live({ store, view }: { store: WorkspaceStore; view: typeof EpisodeTree }) {
-  const state = useWorkspace(store);
-  const View = view;
-  return <View store={store} state={state} />;
-}
 
 afterEach(() => {
   cleanup();
   vi.clearAllMocks();
-});
-
-describe("EpisodeTree", () => {
-  it("shows progress, statuses, marks and the open episode's shots", async () => {
-    const { store } = await storeShowing(DRAMA);
-    store.update({ arrivedEpisodes: new Set(["1"]) });
-    const { container } = render(<Live store={store} view={EpisodeTree} />);
-    expect(container.querySelector(".td-badge")?.textContent).toBe("5 集");
-    expect(container.querySelector(".ep-progress")?.textContent).toBe("⟳ AI 正在创作剧本 1/5 集…");
-    const rows = [...container.querySelectorAll(".ep-row")].map((row) => [
-      row.className,
-      row.querySelector(".ep-title")?.textContent,
-      row.lastElementChild?.className,
-      row.lastElementChild?.textContent,
-    ]);
-    expect(rows).toEqual([
-      ["ep-row open just-arrived", "重生", "ep-count", "0"],
-      ["ep-row gen", "交锋", "ep-state gen", "⟳"],
-      ["ep-row queued", "第 3 集", "ep-state queued", "·"],
-      ["ep-row pending", "第 4 集", "ep-state pending", "待生成"],
-      ["ep-row failed", "第 5 集", "ep-state failed", "✕"],
-    ]);
-    expect(container.querySelector(".shot-tree")?.textContent).toBe("还没分镜,去「剧本」切分");
-
-    fireEvent.click(screen.getByText("交锋"));
-    expect(store.getState().selectedEpisodeIndex).toBe(1);
-    const shotRow = container.querySelector(".shot-row.on");
-    expect(shotRow?.querySelector(".sr-dot")?.className).toBe("sr-dot review");
-    expect(shotRow?.querySelector(".sr-dlg")?.textContent).toBe("你终于来了");
-
-    fireEvent.click(screen.getByText("加下一集"));
-    expect(store.getState().addDialogOpen).toBe(true);
-  });
-
-  it("plays an arrival once: a row drawn anew after a reload skips the animation", async () => {
-    const { store } = await storeShowing(DRAMA);
-    const finish = vi.fn();
-    const rowsAsked: Element[] = [];
-    const getAnimations = vi.fn(function (this: Element) {
-      rowsAsked.push(this);
-      return [{ finish } as unknown as Animation];
-    });
-    Object.defineProperty(HTMLElement.prototype, "getAnimations", {
-      value: getAnimations,
-      configurable: true,
-    });
-    try {
-      const drawn = render(
-        <StrictMode>
-          <Live store={store} view={EpisodeTree} />
-        </StrictMode>,
-      );
-      act(() => store.update({ arrivedEpisodes: new Set(["1"]) }));
-      act(() => store.selectShot(0)); // a redraw of the same row
-      expect(finish).not.toHaveBeenCalled();
-      drawn.unmount(); // the loading face of a reload
-      const again = render(<Live store={store} view={EpisodeTree} />);
-      const row = again.container.querySelector(".ep-row.just-arrived");
-      expect(row).not.toBeNull();
-      expect(finish).toHaveBeenCalled();
-      expect(new Set(rowsAsked)).toEqual(new Set([row]));
-    } finally {
-      delete (HTMLElement.prototype as { getAnimations?: unknown }).getAnimations;
-    }
-  });
-
-  it("shows no banner while nothing is busy", async () => {
-    const { store } = await storeShowing({ ...DRAMA, episodes: DRAMA.episodes!.slice(0, 1) });
-    const { container } = render(<Live store={store} view={EpisodeTree} />);
-    expect(container.querySelector(".ep-progress")).toBeNull();
-  });
 });
 
 describe("TaskDock", () => {
@@ -155,71 +38,6 @@ describe("TaskDock", () => {
     fireEvent.click(container.querySelector(".dh")!);
     expect(container.querySelector(".dock")?.className).toBe("dock");
     expect(container.querySelector(".db")).toBeNull();
-  });
-});
-
-describe("ScriptView", () => {
-  it("moves between its three faces and saves on blur, never an emptied text", async () => {
-    const { store, service } = await storeShowing(DRAMA);
-    const { container } = render(<Live store={store} view={ScriptView} />);
-    expect(screen.getByRole("button", { name: "✨ AI 生成本集剧本" })).toBeTruthy();
-    expect(container.querySelector(".sb-sub")?.textContent).toBe("未生成");
-
-    act(() => store.update({ scriptText: "第1场 咖啡馆\n\n林晚：你好" }));
-    expect(container.querySelector(".sb-sub")?.textContent).toBe("2 行");
-    expect(container.querySelectorAll(".script-doc .sl").length).toBe(2);
-
-    fireEvent.click(screen.getByRole("button", { name: "编辑原文" }));
-    const editor = container.querySelector("textarea.script-editor") as HTMLTextAreaElement;
-    fireEvent.change(editor, { target: { value: "林晚：改过了" } });
-    fireEvent.blur(editor);
-    await act(async () => {});
-    expect(service.pending("drama.saveScript")[0].args).toEqual([1, "林晚：改过了"]);
-
-    fireEvent.change(editor, { target: { value: "" } });
-    expect(container.querySelector("textarea")).toBeNull();
-    expect(container.querySelector(".empty-hint")?.textContent).toContain("本集还没有剧本");
-    expect(service.count("drama.saveScript")).toBe(1);
-  });
-});
-
-describe("ScriptInspector", () => {
-  it("shows the first scene heading, the counts and the split button only with a screenplay", async () => {
-    const { store } = await storeShowing(DRAMA);
-    store.selectEpisode(1);
-    const { container } = render(<Live store={store} view={ScriptInspector} />);
-    const values = () => [...container.querySelectorAll(".fld > div")].map((el) => el.textContent);
-    expect(values()).toEqual(["—", "0 行 · 1 分镜", "未生成"]);
-    expect(container.querySelector(".if")).toBeNull();
-    act(() => store.update({ scriptText: "林晚：嗯\n  内景 客厅 夜\n", splitting: true }));
-    expect(values()).toEqual(["内景 客厅 夜", "2 行 · 1 分镜", "已生成,可切分镜"]);
-    const split = screen.getByRole("button", { name: "切分镜中…" }) as HTMLButtonElement;
-    expect(split.disabled).toBe(true);
-  });
-});
-
-describe("AddEpisodeDialog", () => {
-  it("cannot be closed or resubmitted while the add is out", async () => {
-    const { store, service } = await storeShowing(DRAMA);
-    store.update({ addDialogOpen: true });
-    const { container } = render(<Live store={store} view={AddEpisodeDialog} />);
-    expect(container.querySelector("h2")?.textContent).toBe("✨ 加第 6 集");
-    expect(document.activeElement).toBe(container.querySelector("textarea.ta"));
-    fireEvent.change(container.querySelector("textarea")!, { target: { value: "她回来了" } });
-    fireEvent.click(screen.getByRole("button", { name: "AI 生成本集" }));
-    expect(screen.getByText("⏳ AI 正在基于世界观生成本集分镜,约 30 秒…")).toBeTruthy();
-    const buttons = [...container.querySelectorAll(".modal-foot button")] as HTMLButtonElement[];
-    expect(buttons.map((b) => [b.textContent, b.disabled])).toEqual([
-      ["取消", true],
-      ["生成中…", true],
-    ]);
-    fireEvent.click(container.querySelector(".modal-bg")!);
-    expect(store.getState().addDialogOpen).toBe(true);
-    await act(async () => service.answer("drama.addEpisode", { ok: false, error: "余额不足" }));
-    fireEvent.click(container.querySelector(".modal")!); // a click on the panel keeps it open
-    expect(store.getState().addDialogOpen).toBe(true);
-    fireEvent.click(container.querySelector(".modal-bg")!);
-    expect(store.getState().addDialogOpen).toBe(false);
   });
 });
 

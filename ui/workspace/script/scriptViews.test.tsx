@@ -1,0 +1,50 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { DRAMA, Live, storeShowing } from "../frame/storeFixture";
+import { ScriptInspector } from "./ScriptInspector";
+import { ScriptView } from "./ScriptView";
+
+afterEach(() => {
+  cleanup();
+  vi.clearAllMocks();
+});
+
+describe("ScriptView", () => {
+  it("moves between its three faces and saves on blur, never an emptied text", async () => {
+    const { store, service } = await storeShowing(DRAMA);
+    const { container } = render(<Live store={store} view={ScriptView} />);
+    expect(screen.getByRole("button", { name: "✨ AI 生成本集剧本" })).toBeTruthy();
+    expect(container.querySelector(".sb-sub")?.textContent).toBe("未生成");
+
+    act(() => store.update({ scriptText: "第1场 咖啡馆\n\n林晚：你好" }));
+    expect(container.querySelector(".sb-sub")?.textContent).toBe("2 行");
+    expect(container.querySelectorAll(".script-doc .sl").length).toBe(2);
+
+    fireEvent.click(screen.getByRole("button", { name: "编辑原文" }));
+    const editor = container.querySelector("textarea.script-editor") as HTMLTextAreaElement;
+    fireEvent.change(editor, { target: { value: "林晚：改过了" } });
+    fireEvent.blur(editor);
+    await act(async () => {});
+    expect(service.pending("drama.saveScript")[0].args).toEqual([1, "林晚：改过了"]);
+
+    fireEvent.change(editor, { target: { value: "" } });
+    expect(container.querySelector("textarea")).toBeNull();
+    expect(container.querySelector(".empty-hint")?.textContent).toContain("本集还没有剧本");
+    expect(service.count("drama.saveScript")).toBe(1);
+  });
+});
+
+describe("ScriptInspector", () => {
+  it("shows the first scene heading, the counts and the split button only with a screenplay", async () => {
+    const { store } = await storeShowing(DRAMA);
+    store.selectEpisode(1);
+    const { container } = render(<Live store={store} view={ScriptInspector} />);
+    const values = () => [...container.querySelectorAll(".fld > div")].map((el) => el.textContent);
+    expect(values()).toEqual(["—", "0 行 · 1 分镜", "未生成"]);
+    expect(container.querySelector(".if")).toBeNull();
+    act(() => store.update({ scriptText: "林晚：嗯\n  内景 客厅 夜\n", splitting: true }));
+    expect(values()).toEqual(["内景 客厅 夜", "2 行 · 1 分镜", "已生成,可切分镜"]);
+    const split = screen.getByRole("button", { name: "切分镜中…" }) as HTMLButtonElement;
+    expect(split.disabled).toBe(true);
+  });
+});

@@ -29,23 +29,13 @@ export function ScriptView({ store, state }: Props) {
             {scriptEditing ? "预览" : "编辑原文"}
           </button>
         )}
-        {hasScript ? (
-          <button
-            className="tbtn"
-            disabled={scriptGenerating}
-            onClick={() => void generateScript(store)}
-          >
-            {scriptGenerating ? "重写中…" : "重新生成"}
-          </button>
-        ) : (
-          <button
-            className="b pri"
-            disabled={scriptGenerating}
-            onClick={() => void generateScript(store)}
-          >
-            {scriptGenerating ? "AI 写剧本中…" : "✨ AI 生成本集剧本"}
-          </button>
-        )}
+        <button
+          className={hasScript ? "tbtn" : "b pri"}
+          disabled={scriptGenerating}
+          onClick={() => void generateScript(store)}
+        >
+          {generateLabel(hasScript, scriptGenerating)}
+        </button>
         {hasScript && <SplitButton store={store} state={state} className="tbtn go" />}
       </div>
       {!hasScript ? (
@@ -66,6 +56,12 @@ export function ScriptView({ store, state }: Props) {
       )}
     </div>
   );
+}
+
+/** The generate button's label: a first screenplay or a rewrite, idle or working. */
+function generateLabel(hasScript: boolean, generating: boolean): string {
+  if (hasScript) return generating ? "重写中…" : "重新生成";
+  return generating ? "AI 写剧本中…" : "✨ AI 生成本集剧本";
 }
 
 function RenderedScript({ text }: { text: string }) {

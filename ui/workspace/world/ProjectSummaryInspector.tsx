@@ -4,6 +4,7 @@ import { InspectorHead } from "../frame/InspectorParts";
 import { ImageFace } from "../images/ImageFace";
 import type { ImageMap } from "../images/imageStates";
 import { idKey, type CharacterRecord, type DramaRecord, type Id } from "../model/records";
+import { GenreTags } from "./GenreTags";
 
 export interface ProjectSummaryInspectorProps {
   drama: DramaRecord;
@@ -34,13 +35,7 @@ export function ProjectSummaryInspector({
         <div className="fld">
           <label>题材</label>
           {genres.length > 0 ? (
-            <div className="ins-tags">
-              {genres.map((genre, i) => (
-                <span className="ins-tag" key={i}>
-                  {genre}
-                </span>
-              ))}
-            </div>
+            <GenreTags genres={genres} rowClass="ins-tags" tagClass="ins-tag" />
           ) : (
             <div className="ins-text">—</div>
           )}

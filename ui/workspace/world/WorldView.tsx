@@ -1,6 +1,7 @@
 import { genresOf, textField } from "../../core/fields";
 import { renderBibleDoc } from "../../text/render";
 import type { DramaRecord } from "../model/records";
+import { GenreTags } from "./GenreTags";
 
 /** The "world" view: the drama's head and its world-setting document. Display only. */
 export function WorldView({ drama }: { drama: DramaRecord }) {
@@ -11,15 +12,7 @@ export function WorldView({ drama }: { drama: DramaRecord }) {
       <div className="drama-head">
         <h1 className="dh-title">{textField(drama.title)}</h1>
         <p className="dh-logline">{textField(drama.logline)}</p>
-        {genres.length > 0 && (
-          <div className="dh-tags">
-            {genres.map((genre, i) => (
-              <span className="dh-tag" key={i}>
-                {genre}
-              </span>
-            ))}
-          </div>
-        )}
+        {genres.length > 0 && <GenreTags genres={genres} rowClass="dh-tags" tagClass="dh-tag" />}
       </div>
       {world ? <div className="bible-doc">{renderBibleDoc(world)}</div> : null}
     </div>

@@ -88,7 +88,10 @@ function Workspace({ id, api, balance, onBalance, onBack }: DramaWorkspaceProps)
         </aside>
         <main className="work">
           <ViewTabs store={store} state={state} />
-          <div className="wbody">{viewBody(store, state, record)}</div>
+          {/* A pane of its own per view, so that each view opens at its top. */}
+          <div className="wbody" key={state.currentView}>
+            {viewBody(store, state, record)}
+          </div>
         </main>
         <aside className="pane insp">{inspector(store, state, record)}</aside>
       </div>

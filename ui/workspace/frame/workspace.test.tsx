@@ -120,6 +120,36 @@ describe("DramaWorkspace", () => {
     expect(onBack).toHaveBeenCalledTimes(1);
   });
 
+  it("opens each view at its top, whatever the previous view was scrolled to", async () => {
+    service.auto("drama.get", { ok: true, drama: DRAMA });
+    const { container } = render(
+      <DramaWorkspace
+        id={9}
+        api={service.api}
+        balance={0}
+        onBalance={() => {}}
+        onBack={() => {}}
+      />,
+    );
+    await screen.findByText("短剧工作台", { exact: false });
+    const pane = () => container.querySelector(".wbody")!;
+    for (const [from, to] of [
+      ["世界观", "人物"],
+      ["人物", "分镜板"],
+      ["分镜板", "世界观"],
+    ]) {
+      pane().scrollTop = 480; // read down the view `from`
+      expect(pane().scrollTop).toBe(480);
+      fireEvent.click(screen.getByText(to));
+      expect(container.querySelector(".tab.on")?.textContent).toContain(to);
+      expect(pane().scrollTop, `${from} → ${to}`).toBe(0);
+    }
+    // A click on the open tab is no switch: the view stays where it was.
+    pane().scrollTop = 300;
+    fireEvent.click(screen.getByText("世界观"));
+    expect(pane().scrollTop).toBe(300);
+  });
+
   it("shows 剧不存在 with a way back when the drama cannot be loaded", async () => {
     service.auto("drama.get", () => new TypeError("Failed to fetch"));
     const onBack = vi.fn();

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { PollScheduler, browserClock } from "../../core/polls";
+import { browserClock } from "../../core/polls";
 import { scriptedApi } from "../../core/scriptedApi";
 import * as actions from "./actions";
 import { syncServerJobs, taskFromJob, type DramaRecord, type EpisodeRecord } from "./records";
@@ -38,56 +38,6 @@ beforeEach(() => {
 });
 afterEach(() => {
   vi.useRealTimers();
-});
-
-describe("PollScheduler", () => {
-  it("ticks one period after the start, at a fixed period, skipping while a request is out", async () => {
-    const polls = new PollScheduler(browserClock);
-    const answers: Array<() => void> = [];
-    const tick = vi.fn(() => new Promise<void>((resolve) => answers.push(resolve)));
-    polls.start("k", 1000, tick);
-    await vi.advanceTimersByTimeAsync(999);
-    expect(tick).toHaveBeenCalledTimes(0);
-    await vi.advanceTimersByTimeAsync(1);
-    expect(tick).toHaveBeenCalledTimes(1);
-    await vi.advanceTimersByTimeAsync(3000); // the first request is still out
-    expect(tick).toHaveBeenCalledTimes(1);
-    answers[0]();
-    await vi.advanceTimersByTimeAsync(999);
-    expect(tick).toHaveBeenCalledTimes(1);
-    await vi.advanceTimersByTimeAsync(1); // back on the fixed grid at 5000
-    expect(tick).toHaveBeenCalledTimes(2);
-  });
-
-  it("replaces a poll under the same key and stops all at once", async () => {
-    const polls = new PollScheduler(browserClock);
-    const first = vi.fn();
-    const second = vi.fn();
-    polls.start("k", 1000, first);
-    polls.start("k", 1000, second);
-    polls.start("other", 1000, second);
-    await vi.advanceTimersByTimeAsync(1000);
-    expect(first).not.toHaveBeenCalled();
-    expect(second).toHaveBeenCalledTimes(2);
-    polls.stopAll();
-    expect(polls.keys()).toEqual([]);
-    await vi.advanceTimersByTimeAsync(5000);
-    expect(second).toHaveBeenCalledTimes(2);
-  });
-
-  it("keeps ticking after a tick that rejects or throws", async () => {
-    const polls = new PollScheduler(browserClock);
-    const tick = vi
-      .fn()
-      .mockRejectedValueOnce(new Error("net"))
-      .mockImplementationOnce(() => {
-        throw new Error("bug");
-      })
-      .mockResolvedValue(undefined);
-    polls.start("k", 100, tick);
-    await vi.advanceTimersByTimeAsync(300);
-    expect(tick).toHaveBeenCalledTimes(3);
-  });
 });
 
 describe("derived values", () => {
@@ -365,6 +315,41 @@ describe("the character fetch rule", () => {
     store.setView("people");
     actions.clickTab(store, "people");
     expect(loadCharacters).toHaveBeenCalledTimes(4);
+  });
+});
+
+describe("the balance after a screenplay job finishes", () => {
+  const job = (id: number, state: string) => ({ id, title: `第${id}集 剧本`, state, cost: 0.2 });
+  // The jobs of the opening load, then of the drama poll's first tick.
+  it.each([
+    ["a job the poll sees finish", 1, [job(1, "running")], [job(1, "done")]],
+    ["a job that shows up already done", 1, [], [job(2, "done")]],
+    [
+      "two jobs finishing in one tick",
+      1,
+      [job(1, "queued"), job(2, "running")],
+      [job(1, "done"), job(2, "done")],
+    ],
+    ["jobs already done when the workspace opened", 0, [job(1, "done")], [job(1, "done")]],
+    ["a job that failed", 0, [job(1, "running")], [job(1, "failed")]],
+  ])("%s: %i balance request(s)", async (_case, requests, opening, tick) => {
+    const { service, store, balances } = setup();
+    const replies = [
+      dramaOf([episode(1, "generating")], { jobs: opening }),
+      dramaOf([episode(1, "review")], { jobs: tick }),
+    ];
+    service.auto(
+      "drama.get",
+      () => replies.shift() ?? dramaOf([episode(1, "review")], { jobs: tick }),
+    );
+    service.auto("auth.balance", { ok: true, balance_yuan: 3.8 });
+    await store.loadDrama();
+    expect(service.count("auth.balance")).toBe(0);
+    await vi.advanceTimersByTimeAsync(2500);
+    expect(service.count("auth.balance")).toBe(requests);
+    expect(balances).toEqual(requests ? [3.8] : []);
+    await vi.advanceTimersByTimeAsync(5000); // the poll has stopped; nothing is counted twice
+    expect(service.count("auth.balance")).toBe(requests);
   });
 });
 

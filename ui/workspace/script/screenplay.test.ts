@@ -11,6 +11,7 @@ import {
 import { createWorkspaceStore } from "../frame/wiring";
 import * as actions from "../model/actions";
 import type { EpisodeRecord } from "../model/records";
+import { currentEpisode } from "../model/selectors";
 import {
   editScript,
   generateScript,
@@ -123,6 +124,49 @@ describe("ordering after a save", () => {
     service.answer("drama.getScript", { ok: true, script: "服务端的旧文本" });
     await load;
     expect(store.getState().scriptText).toBe("正在输入");
+  });
+});
+
+describe("after a screenplay is written here", () => {
+  it("the tree shows the service's status for it without a reload, and the charge reaches the balance", async () => {
+    const service = scriptedApi();
+    const balances: number[] = [];
+    const store = createWorkspaceStore({
+      id: 9,
+      api: service.api,
+      clock: browserClock,
+      alert: () => {},
+      onBalance: (b) => balances.push(b),
+    });
+    const pending = { id: 1, episode_no: 1, title: "第1集", status: "pending", shots: [] };
+    store.open();
+    service.answer("drama.get", { ok: true, drama: { id: 9, episodes: [pending], jobs: [] } });
+    await flush();
+    const loadingSeen: boolean[] = [];
+    store.subscribe(() => loadingSeen.push(store.getState().loading));
+
+    const generating = generateScript(store);
+    service.answer("drama.genScript", { ok: true, script: "第一场 内景" });
+    await generating;
+    expect(store.getState()).toMatchObject({ scriptText: "第一场 内景", scriptGenerating: false });
+    expect(service.pending("drama.get")).toHaveLength(1);
+
+    service.auto("auth.balance", { ok: true, balance_yuan: 4.8 });
+    const written = { ...pending, status: "review", has_script: true };
+    const job = { id: 31, title: "第1集 剧本", state: "done", cost: 0.2 };
+    service.answer("drama.get", { ok: true, drama: { id: 9, episodes: [written], jobs: [job] } });
+    await flush();
+    expect(currentEpisode(store.getState())).toMatchObject({ status: "review", has_script: true });
+    expect(loadingSeen).not.toContain(true); // no loading face over the work
+    expect(balances).toEqual([4.8]);
+  });
+
+  it("a refused screenplay asks the service for nothing more", async () => {
+    const { service, store } = await opened();
+    const generating = generateScript(store);
+    service.answer("drama.genScript", { ok: false });
+    await generating;
+    expect(service.count("drama.get")).toBe(1);
   });
 });
 

@@ -64,6 +64,9 @@ export async function generateScript(store: WorkspaceStore): Promise<void> {
     "剧本生成失败",
     () => store.api.drama.genScript(episode.id),
     (reply) => {
+      // The service now holds another status for the episode (and a finished,
+      // charged job): the tree shows it without a full reload.
+      void store.refreshDrama();
       if (!isCurrent(store, episode.id)) return;
       sync.fetches++; // a fetch sent before this reply holds older text
       store.update({ scriptText: reply.script ?? "" });

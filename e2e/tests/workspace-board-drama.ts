@@ -55,14 +55,15 @@ async function getDrama(token: string, id: string | number): Promise<Drama> {
 
 /**
  * A new drama once the service has finished writing it (world document, every
- * screenplay), so that no background charge moves the balance during a test.
+ * screenplay it writes by itself), so that no background charge moves the
+ * balance during a test. Episodes beyond the sixth stay "pending".
  */
-export async function createDrama(token: string, title: string): Promise<Drama> {
+export async function createDrama(token: string, title: string, episodeCount = 2): Promise<Drama> {
   const created = await callApi(token, "POST", "/api/dramas/create", {
     title,
     logline: "落魄画师在雨夜的码头救下失忆的少女,卷入一场旧案。",
     genre: ["悬疑", "爱情"],
-    episode_count: 2,
+    episode_count: episodeCount,
   });
   expect(created.ok, created.error).toBe(true);
   const id = created.drama_id as string | number;
@@ -75,7 +76,7 @@ export async function createDrama(token: string, title: string): Promise<Drama> 
         return (
           Boolean(drama.style_prompt) &&
           episodes.length > 0 &&
-          episodes.every((e) => e.status === "review") &&
+          episodes.every((e) => e.status === "review" || e.status === "pending") &&
           jobs.every((j) => j.state === "done" || j.state === "failed")
         );
       },

@@ -1,6 +1,6 @@
 import type { Page } from "@playwright/test";
 import { expect, screenshot, test } from "../fixtures";
-import { callApi, createDrama, openDrama, type Drama } from "./workspace-board-drama";
+import { callApi, createDrama, openDrama, shownBalance, type Drama } from "./workspace-board-drama";
 
 /** Collects the texts of the modal message boxes the page shows, accepting each. */
 function collectAlerts(page: Page): string[] {
@@ -173,4 +173,25 @@ test("add an episode with the AI's suggestion", async ({ page, openSignedIn }) =
   await expect(page.locator(".wh .tab.on")).toContainText("分镜板");
   await expect(page.locator(".ep-row")).toHaveCount(before + 1);
   await expect(page.locator(".ep-row").last()).toHaveClass(/\bopen\b/);
+});
+
+test("a screenplay written here shows its new status and its charge at once", async ({
+  page,
+  openSignedIn,
+}) => {
+  const account = await openSignedIn({ balanceYuan: 50 });
+  await createDrama(account.token, "第七集待写", 7);
+  await openDrama(page, "第七集待写");
+  const row = page.locator(".ep-row", { hasText: "EP7" });
+  await expect(row.locator(".ep-state.pending")).toHaveText("待生成");
+  const before = await shownBalance(page);
+
+  await row.click();
+  await page.locator(".wh .tab", { hasText: "剧本" }).click();
+  await page.getByRole("button", { name: "✨ AI 生成本集剧本" }).click();
+  await expect(page.locator(".script-doc .sl").first()).toBeVisible();
+  // No reload of the page: the tree and the top bar follow the service.
+  await expect(row.locator(".ep-state")).toHaveCount(0);
+  await expect(row.locator(".ep-count")).toHaveText("0");
+  await expect.poll(() => shownBalance(page)).toBeLessThan(before);
 });

@@ -32,3 +32,24 @@ test("the world view renders the world document and links the characters", async
   await expect(page.locator(".ppl .pc.sel h4")).toHaveText(target);
   await expect(page.locator(".insp .ih h3")).toHaveText(target);
 });
+
+test("each view opens at its top", async ({ page, openSignedIn }) => {
+  const account = await openSignedIn({ balanceYuan: 50 });
+  await createDrama(account.token, "长世界观剧");
+  await page.setViewportSize({ width: 1100, height: 700 });
+  await openDrama(page, "长世界观剧");
+  await expect(page.locator(".bible-doc")).toBeVisible();
+  const pane = page.locator(".wbody");
+  const scrollDown = () =>
+    pane.evaluate((el) => {
+      el.scrollTop = el.scrollHeight;
+      return el.scrollTop;
+    });
+  expect(await scrollDown(), "the world view is long enough to scroll").toBeGreaterThan(0);
+  await page.locator(".wh .tab", { hasText: "人物" }).click();
+  await expect(page.locator(".ppl, .sec h2").first()).toBeVisible();
+  expect(await pane.evaluate((el) => el.scrollTop)).toBe(0);
+  await page.locator(".wh .tab", { hasText: "世界观" }).click();
+  await expect(page.locator(".swrap .dh-title")).toBeInViewport();
+  expect(await pane.evaluate((el) => el.scrollTop)).toBe(0);
+});

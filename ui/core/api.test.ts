@@ -88,6 +88,34 @@ describe("answers", () => {
   });
 });
 
+describe("typed answers", () => {
+  // operation, the body the service sent, the answer callers get: a field of
+  // the wrong type reads as absent, a list keeps only the entries of its type.
+  // prettier-ignore
+  const table: [string, (api: Api) => Promise<unknown>, string, object][] = [
+    ["drama.list", (a) => a.drama.list(), '{"ok":true,"dramas":[null,"x",{"id":1,"title":"剧"}]}', { ok: true, dramas: [{ id: 1, title: "剧" }] }],
+    ["drama.get", (a) => a.drama.get(9), '{"ok":"yes","error":5,"drama":[1]}', {}],
+    ["drama.get", (a) => a.drama.get(9), '{"ok":true,"drama":{"id":9,"title":"剧"}}', { ok: true, drama: { id: 9, title: "剧" } }],
+    ["drama.create", (a) => a.drama.create("t", "l"), '{"ok":true,"drama_id":{}}', { ok: true }],
+    ["drama.genAllImages", (a) => a.drama.genAllImages(9), '{"ok":true,"count":"3","shot_ids":["a",2,null,{}]}', { ok: true, shot_ids: ["a", 2] }],
+    ["drama.imageStatus", (a) => a.drama.imageStatus("s1"), '{"status":"done","image":7}', { status: "done" }],
+    ["drama.characters", (a) => a.drama.characters(9), '{"ok":true,"characters":"林晚"}', { ok: true }],
+    ["drama.suggestEpisode", (a) => a.drama.suggestEpisode(9), '{"ok":true,"synopsis":["续"]}', { ok: true }],
+    ["drama.getScript", (a) => a.drama.getScript(1), '{"ok":false,"error":"无权访问","script":null}', { ok: false, error: "无权访问" }],
+    ["auth.balance", (a) => a.auth.balance(), '{"ok":true,"balance_yuan":"5","display_name":"阿明"}', { ok: true, display_name: "阿明" }],
+    ["auth.login", (a) => a.auth.login("u@x.cn", "pw1234"), "[1,2]", {}],
+  ];
+  it.each(table)("%s reads %s", async (_op, call, body, expected) => {
+    const api = await freshApi(async () => "");
+    answer(body);
+    const read = (await call(api)) as Record<string, unknown>;
+    expect(read).toEqual(expected);
+    for (const [field, value] of Object.entries(read)) {
+      if (value !== undefined) expect(field in expected, `${field} kept`).toBe(true);
+    }
+  });
+});
+
 describe("token cache", () => {
   it("outside the shell answers no session and still sends the request", async () => {
     const api = await freshApi();

@@ -24,6 +24,7 @@ describe("genreTags", () => {
     [["复仇"], ["复仇"], 0],
     [["复仇", "重生"], ["复仇", "重生"], 0],
     [["复仇", "重生", "爽剧", "宫斗", "甜宠"], ["复仇", "重生"], 3],
+    [["复仇", 42, "重生", null], ["复仇", "重生"], 0], // as the workspace reads them
   ])("%j → %j and +%i", (genre, shown, more) => {
     expect(genreTags(genre)).toEqual({ shown, more });
   });

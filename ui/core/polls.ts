@@ -1,5 +1,7 @@
-// Every periodic activity of the workspace runs here, under a key, so that
-// leaving the workspace can stop all of them at once.
+// Every periodic activity of a screen (the workspace's drama and image polls,
+// the gallery's cover poll) runs under a key in a scheduler the screen owns,
+// so that leaving it stops all of them at once. Timers come from an injected
+// clock, so tests drive them with fake time.
 
 export interface Clock {
   setInterval(fn: () => void, ms: number): unknown;

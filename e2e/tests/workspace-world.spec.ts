@@ -40,16 +40,20 @@ test("each view opens at its top", async ({ page, openSignedIn }) => {
   await openDrama(page, "长世界观剧");
   await expect(page.locator(".bible-doc")).toBeVisible();
   const pane = page.locator(".wbody");
+  // The pane scrolls smoothly for the user; the test jumps.
   const scrollDown = () =>
     pane.evaluate((el) => {
-      el.scrollTop = el.scrollHeight;
+      el.scrollTo({ top: el.scrollHeight, behavior: "instant" });
       return el.scrollTop;
     });
-  expect(await scrollDown(), "the world view is long enough to scroll").toBeGreaterThan(0);
-  await page.locator(".wh .tab", { hasText: "人物" }).click();
-  await expect(page.locator(".ppl, .sec h2").first()).toBeVisible();
-  expect(await pane.evaluate((el) => el.scrollTop)).toBe(0);
+  const offset = () => pane.evaluate((el) => el.scrollTop);
+  // Both views are longer than the pane, so a kept offset would show.
+  expect(await scrollDown(), "the world view scrolls").toBeGreaterThan(0);
+  await page.locator(".wh .tab", { hasText: "剧本" }).click();
+  await expect(page.locator(".script-doc .sl").first()).toBeVisible();
+  expect(await offset()).toBe(0);
+  expect(await scrollDown(), "the script view scrolls").toBeGreaterThan(0);
   await page.locator(".wh .tab", { hasText: "世界观" }).click();
-  await expect(page.locator(".swrap .dh-title")).toBeInViewport();
-  expect(await pane.evaluate((el) => el.scrollTop)).toBe(0);
+  await expect(page.locator(".swrap .dh-title")).toBeVisible();
+  expect(await offset()).toBe(0);
 });

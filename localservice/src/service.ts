@@ -1,13 +1,12 @@
 import type { AddressInfo } from "node:net";
-import * as accounts from "./accounts.js";
 import { Scheduler, systemClock, type Clock } from "./clock.js";
 import type { Context } from "./context.js";
-import { openDb, wipe } from "./db.js";
-import { Faults, RequestLog } from "./http/faults.js";
+import { devRoutes } from "./dev/routes.js";
+import { Faults } from "./http/faults.js";
+import { RequestLog } from "./http/requestLog.js";
 import { apiRoutes } from "./http/routes.js";
-import { createApiServer, type Route } from "./http/server.js";
-import { seedDrama } from "./dev/seed.js";
-import { createDramas } from "./dramas.js";
+import { createApiServer } from "./http/server.js";
+import { openDb, wipe } from "./store/db.js";
 import { Work } from "./work.js";
 
 export interface ServiceOptions {
@@ -32,31 +31,6 @@ export interface RunningService {
   close(): Promise<void>;
 }
 
-function devRoutes(
-  ctx: Context,
-  faults: Faults,
-  requestLog: RequestLog,
-  reset: () => void,
-): Route[] {
-  const route = (method: Route["method"], path: string, handler: Route["handler"]): Route => ({
-    op: `dev.${method} ${path}`,
-    method,
-    path: path.split("/").filter(Boolean),
-    handler,
-  });
-  return [
-    route("GET", "/__dev/outbox", (r) => accounts.outbox(ctx, r.query.get("email") ?? "")),
-    route("POST", "/__dev/faults", (r) => (faults.set(r.body), {})),
-    route("DELETE", "/__dev/faults", () => (faults.clear(), {})),
-    route("GET", "/__dev/requests", () => ({ requests: requestLog.all() })),
-    route("DELETE", "/__dev/requests", () => (requestLog.clear(), {})),
-    route("POST", "/__dev/reset", () => (reset(), {})),
-    route("POST", "/__dev/accounts", (r) => accounts.devAccount(ctx, r.body)),
-    route("POST", "/__dev/balance", (r) => accounts.devBalance(ctx, r.body)),
-    route("POST", "/__dev/seed-drama", (r) => seedDrama(ctx, r.body)),
-  ];
-}
-
 export async function startService(options: ServiceOptions): Promise<RunningService> {
   const log = options.log ?? ((line: string) => console.log(`[localservice] ${line}`));
   const db = openDb(options.db);
@@ -68,7 +42,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     sessionTtlMs: options.sessionTtlSeconds * 1000,
   };
   const work = new Work(ctx);
-  const routes = apiRoutes(ctx, createDramas(ctx, work));
+  const routes = apiRoutes(ctx, work);
   const faults = new Faults(routes.map((r) => r.op));
   const requestLog = new RequestLog();
   const reset = () => {

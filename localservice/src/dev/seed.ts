@@ -3,11 +3,12 @@ import { episodeSynopsis, episodeTitle, writeScreenplay } from "../content/scree
 import { splitScreenplay, type ShotDraft } from "../content/shots.js";
 import { worldDocument } from "../content/world.js";
 import type { Context } from "../context.js";
-import { DEFAULT_DURATION_SEC, insertDrama, insertShots } from "../dramas.js";
 import { refuse } from "../errors.js";
-import { dramaSeed } from "../records.js";
+import { findByEmail } from "../ops/accounts.js";
+import { DEFAULT_DURATION_SEC, insertDrama } from "../ops/dramas.js";
+import { dramaSeed } from "../store/rows.js";
+import { insertEpisode, insertShots, storeCover, storeMedia, storeWorld } from "../store/writes.js";
 import { email as readEmail, integer, type Body } from "../validate.js";
-import { storeMedia } from "../work.js";
 
 const MAX_SEED_EPISODES = 200;
 const MAX_SEED_SHOTS = 500;
@@ -39,8 +40,7 @@ export function seedDrama(ctx: Context, body: Body): object {
     MAX_SEED_SHOTS,
     `shotsPerEpisode 需为 0 到 ${MAX_SEED_SHOTS} 的整数`,
   );
-  const account = ctx.db.prepare("SELECT id, verified FROM accounts WHERE email = ?").get(email) as
-    { id: number; verified: number } | undefined;
+  const account = findByEmail(ctx, email);
   if (!account) return refuse("该邮箱尚未注册");
   if (!account.verified) return refuse("邮箱尚未验证,请先完成验证");
   const db = ctx.db;
@@ -54,25 +54,22 @@ export function seedDrama(ctx: Context, body: Body): object {
       durationSec: DEFAULT_DURATION_SEC,
     });
     const seed = dramaSeed(drama);
-    const cover = storeMedia(
-      ctx,
-      "covers",
-      drama.id,
-      coverSvg(`${drama.id} ${drama.title}`, drama.title, seed.genres),
-    );
-    db.prepare(
-      "UPDATE dramas SET style_prompt = ?, cover_path = ?, cover_pending = 0 WHERE id = ?",
-    ).run(worldDocument(seed), cover, drama.id);
-    const insertEpisode = db.prepare(
-      "INSERT INTO episodes (drama_id, episode_no, title, synopsis, status, script) VALUES (?, ?, ?, ?, 'review', ?)",
-    );
+    storeWorld(db, drama.id, worldDocument(seed));
+    const cover = coverSvg(`${drama.id} ${drama.title}`, drama.title, seed.genres);
+    storeCover(db, drama.id, storeMedia(db, "covers", drama.id, cover));
     for (let no = 1; no <= episodes; no++) {
       const synopsis = episodeSynopsis(seed, no);
       const script = writeScreenplay(seed, no, synopsis);
-      const info = insertEpisode.run(drama.id, no, episodeTitle(seed, no), synopsis, script);
-      const episodeId = Number(info.lastInsertRowid);
+      const episodeId = insertEpisode(db, {
+        dramaId: drama.id,
+        episodeNo: no,
+        title: episodeTitle(seed, no),
+        synopsis,
+        status: "review",
+        script,
+      });
       const drafts = splitScreenplay(script, seed.cast, drama.seed ^ episodeId);
-      insertShots(ctx, episodeId, shotsOf(drafts, shotsPerEpisode));
+      insertShots(db, episodeId, shotsOf(drafts, shotsPerEpisode));
     }
     return drama.id;
   })();

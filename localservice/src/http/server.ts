@@ -1,7 +1,8 @@
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import { ApiError, MSG } from "../errors.js";
 import { parseBody, type Body } from "../validate.js";
-import type { Fault, Faults, RequestLog } from "./faults.js";
+import type { Fault, Faults } from "./faults.js";
+import type { RequestLog } from "./requestLog.js";
 
 const MAX_BODY_BYTES = 1024 * 1024;
 
@@ -40,6 +41,14 @@ export interface ServerParts {
 }
 
 const split = (path: string): string[] => path.split("/").filter((s) => s !== "");
+
+/** A route from its path as written ("/api/dramas/:id"). */
+export const route = (
+  op: string,
+  method: Route["method"],
+  path: string,
+  handler: Handler,
+): Route => ({ op, method, path: split(path), handler });
 
 function matchRoute(routes: Route[], method: string, path: string, body: Body | undefined) {
   const segments = split(path);

@@ -1,25 +1,18 @@
 import { createHash, randomBytes, randomInt, scrypt, timingSafeEqual } from "node:crypto";
 import { promisify } from "node:util";
-import type { Context } from "./context.js";
-import { MSG, refuse } from "./errors.js";
-import { SIGNUP_GIFT_FEN, toFen, toYuan } from "./money.js";
-import { charLength, email as readEmail, text, type Body } from "./validate.js";
+import type { Context } from "../context.js";
+import { MSG, refuse } from "../errors.js";
+import { SIGNUP_GIFT_FEN, toYuan } from "../money.js";
+import { balanceFen } from "../store/reads.js";
+import type { AccountRow } from "../store/rows.js";
+import { charLength, email as readEmail, text, type Body } from "../validate.js";
 
 const scryptAsync = promisify(scrypt) as (pw: string, salt: Buffer, len: number) => Promise<Buffer>;
 
 const CODE_TTL_MS = 10 * 60 * 1000;
 const MAX_CODE_ATTEMPTS = 5;
 
-export interface Account {
-  id: number;
-  email: string;
-  display_name: string;
-  verified: number;
-  balance_fen: number;
-  settings_json: string | null;
-}
-
-interface Credentials extends Account {
+interface Credentials extends AccountRow {
   password_salt: string;
   password_hash: string;
   code_hash: string | null;
@@ -29,7 +22,7 @@ interface Credentials extends Account {
 
 export const sha256 = (value: string): string => createHash("sha256").update(value).digest("hex");
 
-async function hashPassword(password: string): Promise<{ salt: string; hash: string }> {
+export async function hashPassword(password: string): Promise<{ salt: string; hash: string }> {
   const salt = randomBytes(16);
   const hash = await scryptAsync(password, salt, 32);
   return { salt: salt.toString("hex"), hash: hash.toString("hex") };
@@ -40,7 +33,7 @@ async function passwordMatches(password: string, row: Credentials): Promise<bool
   return timingSafeEqual(hash, Buffer.from(row.password_hash, "hex"));
 }
 
-const readPassword = (value: unknown): string =>
+export const readPassword = (value: unknown): string =>
   text(value, {
     min: 6,
     max: 128,
@@ -49,12 +42,12 @@ const readPassword = (value: unknown): string =>
     tooLong: "密码最多 128 位",
   });
 
-function readDisplayName(value: unknown, fallback: string): string {
+export function readDisplayName(value: unknown, fallback: string): string {
   if (value === undefined || value === null || value === "") return fallback;
   return text(value, { max: 32, message: "昵称需为 1 到 32 个字" });
 }
 
-function findByEmail(ctx: Context, email: string): Credentials | undefined {
+export function findByEmail(ctx: Context, email: string): Credentials | undefined {
   return ctx.db.prepare("SELECT * FROM accounts WHERE email = ?").get(email) as
     Credentials | undefined;
 }
@@ -163,7 +156,7 @@ export async function login(ctx: Context, body: Body): Promise<object> {
 }
 
 /** The account behind an "authorization: Bearer …" header, or a 会话 refusal. */
-export function authenticate(ctx: Context, header: string | undefined): Account {
+export function authenticate(ctx: Context, header: string | undefined): AccountRow {
   const match = /^Bearer (\S+)$/.exec(header ?? "");
   if (!match?.[1]) return refuse(MSG.sessionMissing);
   const row = ctx.db
@@ -171,23 +164,17 @@ export function authenticate(ctx: Context, header: string | undefined): Account 
       `SELECT a.id, a.email, a.display_name, a.verified, a.balance_fen, a.settings_json, s.expires_at
        FROM sessions s JOIN accounts a ON a.id = s.account_id WHERE s.token_hash = ?`,
     )
-    .get(sha256(match[1])) as (Account & { expires_at: number }) | undefined;
+    .get(sha256(match[1])) as (AccountRow & { expires_at: number }) | undefined;
   if (!row || row.expires_at <= ctx.clock()) return refuse(MSG.sessionExpired);
   const { expires_at: _expires, ...account } = row;
   return account;
 }
 
-export function balanceFen(ctx: Context, accountId: number): number {
-  const row = ctx.db.prepare("SELECT balance_fen FROM accounts WHERE id = ?").get(accountId) as
-    { balance_fen: number } | undefined;
-  return row?.balance_fen ?? 0;
-}
-
-export function balance(ctx: Context, account: Account): object {
+export function balance(ctx: Context, account: AccountRow): object {
   return {
     display_name: account.display_name,
     email: account.email,
-    balance_yuan: toYuan(balanceFen(ctx, account.id)),
+    balance_yuan: toYuan(balanceFen(ctx.db, account.id)),
   };
 }
 
@@ -197,13 +184,13 @@ export const VIDEO_CHANNELS = [
   { id: "hailuo", label: "海螺 02", is_default: false },
 ];
 
-export function getSettings(ctx: Context, account: Account): object {
+export function getSettings(ctx: Context, account: AccountRow): object {
   const answer: Record<string, unknown> = {
     video_channels: VIDEO_CHANNELS,
     profile: {
       email: account.email,
       display_name: account.display_name,
-      balance_yuan: toYuan(balanceFen(ctx, account.id)),
+      balance_yuan: toYuan(balanceFen(ctx.db, account.id)),
     },
   };
   if (account.settings_json) answer.settings = JSON.parse(account.settings_json);
@@ -212,7 +199,7 @@ export function getSettings(ctx: Context, account: Account): object {
 
 const MAX_SETTINGS_CHARS = 4000;
 
-export function saveSettings(ctx: Context, account: Account, body: Body): object {
+export function saveSettings(ctx: Context, account: AccountRow, body: Body): object {
   const settings = body.settings;
   if (settings !== undefined) {
     if (settings === null || typeof settings !== "object" || Array.isArray(settings)) {
@@ -238,51 +225,4 @@ export function saveSettings(ctx: Context, account: Account, body: Body): object
     .prepare("UPDATE accounts SET display_name = ?, settings_json = ? WHERE id = ?")
     .run(displayName, settingsJson, account.id);
   return {};
-}
-
-/** Development set-up: a verified account with a session, created or replaced. */
-export async function devAccount(ctx: Context, body: Body): Promise<object> {
-  const email = readEmail(body.email);
-  const password = readPassword(body.password);
-  const displayName = readDisplayName(body.display_name, email);
-  const balanceFen =
-    body.balance_yuan === undefined ? SIGNUP_GIFT_FEN : readBalanceFen(body.balance_yuan);
-  const { salt, hash } = await hashPassword(password);
-  ctx.db
-    .prepare(
-      `INSERT INTO accounts (email, display_name, password_salt, password_hash, verified, balance_fen, created_at)
-       VALUES (?, ?, ?, ?, 1, ?, ?)
-       ON CONFLICT (email) DO UPDATE SET display_name = excluded.display_name,
-         password_salt = excluded.password_salt, password_hash = excluded.password_hash,
-         verified = 1, balance_fen = excluded.balance_fen`,
-    )
-    .run(email, displayName, salt, hash, balanceFen, ctx.clock());
-  const account = findByEmail(ctx, email);
-  return { token: openSession(ctx, account!.id) };
-}
-
-function readBalanceFen(value: unknown): number {
-  if (typeof value !== "number" || !Number.isFinite(value) || value < 0 || value > 1_000_000) {
-    return refuse("balance_yuan 需为 0 到 1000000 之间的数");
-  }
-  return toFen(value);
-}
-
-export function devBalance(ctx: Context, body: Body): object {
-  const email = readEmail(body.email);
-  const fen = readBalanceFen(body.balance_yuan);
-  const info = ctx.db
-    .prepare("UPDATE accounts SET balance_fen = ? WHERE email = ?")
-    .run(fen, email);
-  if (info.changes === 0) return refuse("该邮箱尚未注册");
-  return {};
-}
-
-export function outbox(ctx: Context, email: string): object {
-  const rows = ctx.db
-    .prepare("SELECT email, code, sent_at FROM outbox WHERE email = ? ORDER BY id")
-    .all(email.trim().toLowerCase()) as { email: string; code: string; sent_at: number }[];
-  return {
-    messages: rows.map((row) => ({ ...row, sent_at: new Date(row.sent_at).toISOString() })),
-  };
 }

@@ -17,12 +17,17 @@ export interface ServiceOptions {
   /** Every simulated delay is divided by this. */
   speed: number;
   devControls: boolean;
+  /** Origins whose pages may call the API, besides the app's own. */
+  allowOrigins?: string[];
   sessionTtlSeconds: number;
   clock?: Clock;
   /** Replaces the timers built from `speed`; tests pass one they can hold. */
   scheduler?: Scheduler;
   log?: (line: string) => void;
 }
+
+/** The desktop app's page, served through its own URL scheme. */
+export const APP_ORIGIN = "app://localhost";
 
 export interface RunningService {
   /** "http://host:port" */
@@ -44,17 +49,19 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
   const work = new Work(ctx);
   const routes = apiRoutes(ctx, work);
   const faults = new Faults(routes.map((r) => r.op));
-  const requestLog = new RequestLog();
+  const requestLog = options.devControls ? new RequestLog() : undefined;
   const reset = () => {
     ctx.scheduler.cancelAll();
     wipe(db);
     faults.clear();
-    requestLog.clear();
+    requestLog?.clear();
   };
   let address = `http://${options.host}:${options.port}`;
   const server = createApiServer({
     routes,
-    devRoutes: options.devControls ? devRoutes(ctx, faults, requestLog, reset) : [],
+    devRoutes: requestLog ? devRoutes(ctx, faults, requestLog, reset) : [],
+    ownHost: () => new URL(address).host,
+    allowedOrigins: new Set([APP_ORIGIN, ...(options.allowOrigins ?? [])]),
     faults,
     requestLog,
     media: (path) =>

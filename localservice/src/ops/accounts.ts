@@ -10,7 +10,16 @@ import { charLength, email as readEmail, text, type Body } from "../validate.js"
 const scryptAsync = promisify(scrypt) as (pw: string, salt: Buffer, len: number) => Promise<Buffer>;
 
 const CODE_TTL_MS = 10 * 60 * 1000;
+/** Wrong tries that use up one code. */
 const MAX_CODE_ATTEMPTS = 5;
+/**
+ * Per account and hour, however many codes were sent meanwhile: codes sent
+ * (registering and resending) and wrong codes tried. Ten tries an hour leave a
+ * 6-digit code out of reach of guessing.
+ */
+const LIMIT_WINDOW_MS = 60 * 60 * 1000;
+const LIMITS = { code: 5, wrongCode: 10 } as const;
+type LimitKind = keyof typeof LIMITS;
 
 interface Credentials extends AccountRow {
   password_salt: string;
@@ -28,7 +37,15 @@ export async function hashPassword(password: string): Promise<{ salt: string; ha
   return { salt: salt.toString("hex"), hash: hash.toString("hex") };
 }
 
-async function passwordMatches(password: string, row: Credentials): Promise<boolean> {
+type StoredPassword = Pick<Credentials, "password_salt" | "password_hash">;
+
+/** Checked against when the address is unknown, so that costs the same scrypt work. */
+const NO_ACCOUNT: StoredPassword = {
+  password_salt: randomBytes(16).toString("hex"),
+  password_hash: randomBytes(32).toString("hex"),
+};
+
+async function passwordMatches(password: string, row: StoredPassword): Promise<boolean> {
   const hash = await scryptAsync(password, Buffer.from(row.password_salt, "hex"), 32);
   return timingSafeEqual(hash, Buffer.from(row.password_hash, "hex"));
 }
@@ -52,8 +69,32 @@ export function findByEmail(ctx: Context, email: string): Credentials | undefine
     Credentials | undefined;
 }
 
+/** Refuses once the account has used up `kind` within the window. */
+function refuseWhenSpent(ctx: Context, accountId: number, kind: LimitKind, message: string): void {
+  const now = ctx.clock();
+  ctx.db
+    .prepare("DELETE FROM attempts WHERE account_id = ? AND at <= ?")
+    .run(accountId, now - LIMIT_WINDOW_MS);
+  const { count, oldest } = ctx.db
+    .prepare(
+      "SELECT COUNT(*) AS count, MIN(at) AS oldest FROM attempts WHERE account_id = ? AND kind = ?",
+    )
+    .get(accountId, kind) as { count: number; oldest: number | null };
+  if (count < LIMITS[kind]) return;
+  const minutes = Math.max(1, Math.ceil(((oldest ?? now) + LIMIT_WINDOW_MS - now) / 60_000));
+  refuse(`${message},请 ${minutes} 分钟后再试`);
+}
+
+function noteAttempt(ctx: Context, accountId: number, kind: LimitKind): void {
+  ctx.db
+    .prepare("INSERT INTO attempts (account_id, kind, at) VALUES (?, ?, ?)")
+    .run(accountId, kind, ctx.clock());
+}
+
 /** A fresh 6-digit code: stored hashed, "mailed" through the outbox and the log. */
 function sendCode(ctx: Context, accountId: number, email: string): void {
+  refuseWhenSpent(ctx, accountId, "code", "验证码发送过于频繁");
+  noteAttempt(ctx, accountId, "code");
   const code = String(randomInt(0, 1_000_000)).padStart(6, "0");
   const now = ctx.clock();
   ctx.db
@@ -77,12 +118,8 @@ export async function register(ctx: Context, body: Body): Promise<object> {
   if (existing?.verified) return refuse("该邮箱已注册,请直接登录");
   let accountId: number;
   if (existing) {
-    // Registering again before verifying replaces the unconfirmed details.
-    ctx.db
-      .prepare(
-        "UPDATE accounts SET display_name = ?, password_salt = ?, password_hash = ? WHERE id = ?",
-      )
-      .run(displayName, salt, hash, existing.id);
+    // Waiting for verification: the first details stand, so whoever holds the
+    // mailbox confirms the password they chose, never one a stranger sent since.
     accountId = existing.id;
   } else {
     const info = ctx.db
@@ -113,6 +150,8 @@ export function verify(ctx: Context, body: Body): object {
   const account = findByEmail(ctx, email);
   if (!account) return refuse("该邮箱尚未注册");
   if (account.verified) return {};
+  // Counted per account, so a resent code does not start the count again.
+  refuseWhenSpent(ctx, account.id, "wrongCode", "验证码错误次数过多");
   if (!account.code_hash || account.code_attempts >= MAX_CODE_ATTEMPTS) {
     return refuse("验证码已失效,请点重发获取新验证码");
   }
@@ -121,6 +160,7 @@ export function verify(ctx: Context, body: Body): object {
   }
   const given = Buffer.from(sha256(code), "hex");
   if (!timingSafeEqual(given, Buffer.from(account.code_hash, "hex"))) {
+    noteAttempt(ctx, account.id, "wrongCode");
     ctx.db
       .prepare("UPDATE accounts SET code_attempts = code_attempts + 1 WHERE id = ?")
       .run(account.id);
@@ -150,7 +190,8 @@ export async function login(ctx: Context, body: Body): Promise<object> {
   const password = typeof body.password === "string" ? body.password : "";
   if (password === "" || charLength(password) > 128) return refuse("邮箱或密码错误");
   const account = findByEmail(ctx, email);
-  if (!account || !(await passwordMatches(password, account))) return refuse("邮箱或密码错误");
+  const matches = await passwordMatches(password, account ?? NO_ACCOUNT);
+  if (!account || !matches) return refuse("邮箱或密码错误");
   if (!account.verified) return refuse("邮箱尚未验证,请先完成验证");
   return { token: openSession(ctx, account.id) };
 }

@@ -50,8 +50,9 @@ export type FaultKind = "error" | "http500" | "nonjson" | "empty" | "delay" | "r
 export interface LoggedRequest {
   method: string;
   path: string;
+  /** `authorization` reads "Bearer [redacted]": the service never keeps a token. */
   headers: Record<string, string>;
-  /** The exact raw body text, "" when there was none. */
+  /** The exact raw body text, "" when there was none; password members read "[redacted]". */
   body: string;
 }
 
@@ -77,7 +78,11 @@ export interface AccountOptions {
 
 let emailCounter = 0;
 
-/** The local service's development controls, as the tests use them. */
+/**
+ * The local service's development controls, as the tests use them. Called from
+ * the test process: the service refuses development requests from any page
+ * (those carry an Origin), so never call them through `page.evaluate`.
+ */
 export class Service {
   readonly url = SERVICE_URL;
 

@@ -45,7 +45,8 @@ export default defineConfig({
   },
   webServer: [
     {
-      command: `npm --prefix ../localservice start -- --port ${SERVICE_PORT} --db :memory: --dev-controls --speed ${speed}`,
+      // The UI comes from the static server below: its pages may call the service.
+      command: `npm --prefix ../localservice start -- --port ${SERVICE_PORT} --db :memory: --dev-controls --speed ${speed} --allow-origin ${APP_URL}`,
       url: `${SERVICE_URL}/__dev/outbox?email=ready@example.com`,
       // E2E_REUSE_SERVICE=1: use a service already listening there (it needs
       // --dev-controls), e.g. one kept running while writing specs.

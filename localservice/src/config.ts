@@ -10,6 +10,8 @@ export const USAGE = `usage: npm start -- [flags]
                        folder plotloom-localservice, file localservice.db)
   --speed N            make every simulated delay N times shorter (default 1)
   --dev-controls       turn on the development controls under /__dev/ (loopback only)
+  --allow-origin URL   let pages of this origin call the API besides app://localhost
+                       (e.g. http://127.0.0.1:1420; may be given more than once)
   --session-ttl S      sessions expire S seconds after sign-in (default 2592000, 30 days)
   --help               show this text`;
 
@@ -25,6 +27,17 @@ function positive(name: string, raw: string | undefined, fallback: number): numb
   return value;
 }
 
+const ORIGIN = /^[a-z][a-z0-9+.-]*:\/\/(?:[a-z0-9.-]+|\[[0-9a-f:.]+\])(?::[0-9]{1,5})?$/;
+
+/** "scheme://host[:port]", as a browser writes it in the Origin header. */
+export function readOrigin(raw: string): string {
+  const origin = raw.replace(/\/$/, "").toLowerCase();
+  if (!ORIGIN.test(origin)) {
+    throw new Error(`--allow-origin needs an origin such as http://127.0.0.1:1420, not ${raw}`);
+  }
+  return origin;
+}
+
 /** Options from the command line; throws with a message on a bad flag. */
 export function parseFlags(argv: string[]): ServiceOptions | "help" {
   const { values } = parseArgs({
@@ -36,6 +49,7 @@ export function parseFlags(argv: string[]): ServiceOptions | "help" {
       db: { type: "string" },
       speed: { type: "string" },
       "dev-controls": { type: "boolean" },
+      "allow-origin": { type: "string", multiple: true },
       "session-ttl": { type: "string" },
       help: { type: "boolean" },
     },
@@ -49,6 +63,7 @@ export function parseFlags(argv: string[]): ServiceOptions | "help" {
     db: values.db ?? defaultDbPath(),
     speed: positive("speed", values.speed, 1),
     devControls: values["dev-controls"] ?? false,
+    allowOrigins: (values["allow-origin"] ?? []).map(readOrigin),
     sessionTtlSeconds: positive("session-ttl", values["session-ttl"], 30 * 24 * 3600),
   };
 }

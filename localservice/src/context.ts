@@ -1,5 +1,5 @@
 import type { Clock, Scheduler } from "./clock.js";
-import type { Db } from "./db.js";
+import type { Db } from "./store/db.js";
 
 /** What every operation may use: the store, time, timers and the log. */
 export interface Context {

@@ -13,6 +13,7 @@ export const MSG = {
   badJson: "请求格式错误",
   tooLarge: "请求内容过大",
   notFound: "接口不存在",
+  devLocalOnly: "开发接口只接受本机工具直接访问,不接受网页发来的请求",
   internal: "服务内部错误,请稍后再试",
   noBalance: "余额不足,请充值后再试",
   dramaMissing: "短剧不存在",

@@ -1,12 +1,12 @@
 import type { AddressInfo } from "node:net";
-import * as accounts from "./accounts.js";
 import { Scheduler, systemClock, type Clock } from "./clock.js";
 import type { Context } from "./context.js";
-import { openDb, wipe } from "./db.js";
-import { Faults, RequestLog } from "./http/faults.js";
+import { devRoutes } from "./dev/routes.js";
+import { Faults } from "./http/faults.js";
+import { RequestLog } from "./http/requestLog.js";
 import { apiRoutes } from "./http/routes.js";
-import { createApiServer, type Route } from "./http/server.js";
-import { createDramas } from "./dramas.js";
+import { createApiServer } from "./http/server.js";
+import { openDb, wipe } from "./store/db.js";
 import { Work } from "./work.js";
 
 export interface ServiceOptions {
@@ -17,6 +17,8 @@ export interface ServiceOptions {
   /** Every simulated delay is divided by this. */
   speed: number;
   devControls: boolean;
+  /** Origins whose pages may call the API, besides the app's own. */
+  allowOrigins?: string[];
   sessionTtlSeconds: number;
   clock?: Clock;
   /** Replaces the timers built from `speed`; tests pass one they can hold. */
@@ -24,35 +26,14 @@ export interface ServiceOptions {
   log?: (line: string) => void;
 }
 
+/** The desktop app's page, served through its own URL scheme. */
+export const APP_ORIGIN = "app://localhost";
+
 export interface RunningService {
   /** "http://host:port" */
   url: string;
   port: number;
   close(): Promise<void>;
-}
-
-function devRoutes(
-  ctx: Context,
-  faults: Faults,
-  requestLog: RequestLog,
-  reset: () => void,
-): Route[] {
-  const route = (method: Route["method"], path: string, handler: Route["handler"]): Route => ({
-    op: `dev.${method} ${path}`,
-    method,
-    path: path.split("/").filter(Boolean),
-    handler,
-  });
-  return [
-    route("GET", "/__dev/outbox", (r) => accounts.outbox(ctx, r.query.get("email") ?? "")),
-    route("POST", "/__dev/faults", (r) => (faults.set(r.body), {})),
-    route("DELETE", "/__dev/faults", () => (faults.clear(), {})),
-    route("GET", "/__dev/requests", () => ({ requests: requestLog.all() })),
-    route("DELETE", "/__dev/requests", () => (requestLog.clear(), {})),
-    route("POST", "/__dev/reset", () => (reset(), {})),
-    route("POST", "/__dev/accounts", (r) => accounts.devAccount(ctx, r.body)),
-    route("POST", "/__dev/balance", (r) => accounts.devBalance(ctx, r.body)),
-  ];
 }
 
 export async function startService(options: ServiceOptions): Promise<RunningService> {
@@ -66,19 +47,21 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     sessionTtlMs: options.sessionTtlSeconds * 1000,
   };
   const work = new Work(ctx);
-  const routes = apiRoutes(ctx, createDramas(ctx, work));
+  const routes = apiRoutes(ctx, work);
   const faults = new Faults(routes.map((r) => r.op));
-  const requestLog = new RequestLog();
+  const requestLog = options.devControls ? new RequestLog() : undefined;
   const reset = () => {
     ctx.scheduler.cancelAll();
     wipe(db);
     faults.clear();
-    requestLog.clear();
+    requestLog?.clear();
   };
   let address = `http://${options.host}:${options.port}`;
   const server = createApiServer({
     routes,
-    devRoutes: options.devControls ? devRoutes(ctx, faults, requestLog, reset) : [],
+    devRoutes: requestLog ? devRoutes(ctx, faults, requestLog, reset) : [],
+    ownHost: () => new URL(address).host,
+    allowedOrigins: new Set([APP_ORIGIN, ...(options.allowOrigins ?? [])]),
     faults,
     requestLog,
     media: (path) =>

@@ -3,8 +3,30 @@ import { refuse } from "./errors.js";
 /** A parsed JSON request body: always an object (an absent body reads as {}). */
 export type Body = Record<string, unknown>;
 
+/** Deeper than any request the client sends; deeper ones cannot be stored or answered. */
+export const MAX_JSON_DEPTH = 32;
+
+/** How deeply arrays and objects nest in JSON text (brackets inside strings do not count). */
+export function jsonDepth(raw: string): number {
+  let depth = 0;
+  let deepest = 0;
+  let inString = false;
+  for (let i = 0; i < raw.length; i++) {
+    const c = raw.charCodeAt(i);
+    if (inString) {
+      if (c === 0x5c)
+        i++; // backslash: skip the escaped character
+      else if (c === 0x22) inString = false;
+    } else if (c === 0x22) inString = true;
+    else if (c === 0x5b || c === 0x7b) deepest = Math.max(deepest, ++depth);
+    else if (c === 0x5d || c === 0x7d) depth--;
+  }
+  return deepest;
+}
+
 export function parseBody(raw: string): Body | undefined {
   if (raw.trim() === "") return {};
+  if (jsonDepth(raw) > MAX_JSON_DEPTH) return undefined;
   try {
     const value: unknown = JSON.parse(raw);
     if (value !== null && typeof value === "object" && !Array.isArray(value)) return value as Body;

@@ -1,10 +1,10 @@
-import { randomBytes } from "node:crypto";
 import { coverSvg, portraitSvg, shotSvg } from "./content/svg.js";
 import { writeScreenplay } from "./content/screenplay.js";
 import { worldDocument } from "./content/world.js";
 import { hash, Random } from "./content/random.js";
 import type { Context } from "./context.js";
 import { IMAGE_PRICE_FEN, PORTRAIT_PRICE_FEN, SCRIPT_PRICE_FEN } from "./money.js";
+import { dramaById, episodeById } from "./store/reads.js";
 import {
   dramaSeed,
   type CharacterRow,
@@ -12,7 +12,16 @@ import {
   type EpisodeRow,
   type JobRow,
   type ShotRow,
-} from "./records.js";
+} from "./store/rows.js";
+import {
+  charge,
+  finishJob,
+  setEpisodeStatus,
+  storeCover,
+  storeMedia,
+  storeScript,
+  storeWorld,
+} from "./store/writes.js";
 
 // Simulated durations at speed 1, in milliseconds.
 export const DURATIONS = {
@@ -43,27 +52,6 @@ interface ImageWork<Row> {
   draw: (row: Row) => string;
 }
 
-export const newRun = (): string => randomBytes(8).toString("hex");
-
-/**
- * Takes `fen` from the account if it has that much. Callers run it inside
- * their transaction, so the charge and the result it pays for land together.
- */
-export function charge(ctx: Context, accountId: number, fen: number): boolean {
-  const info = ctx.db
-    .prepare("UPDATE accounts SET balance_fen = balance_fen - ? WHERE id = ? AND balance_fen >= ?")
-    .run(fen, accountId, fen);
-  return info.changes === 1;
-}
-
-function storeMedia(ctx: Context, folder: string, id: number, svg: string): string {
-  const path = `${folder}/${id}-${newRun()}.svg`;
-  ctx.db
-    .prepare("INSERT INTO media (path, content_type, body) VALUES (?, 'image/svg+xml', ?)")
-    .run(path, svg);
-  return path;
-}
-
 /**
  * The background work of the service. Every piece of work is a state in the
  * database plus a timer; a timer that fires on a state that has moved on (a
@@ -72,10 +60,6 @@ function storeMedia(ctx: Context, folder: string, id: number, svg: string): stri
  */
 export class Work {
   constructor(private readonly ctx: Context) {}
-
-  private drama(id: number): DramaRow | undefined {
-    return this.ctx.db.prepare("SELECT * FROM dramas WHERE id = ?").get(id) as DramaRow | undefined;
-  }
 
   /** Starts the drama's next queued job unless one is running: one at a time per drama. */
   pump(dramaId: number): void {
@@ -90,7 +74,7 @@ export class Work {
     if (!job) return;
     db.prepare("UPDATE jobs SET state = 'running' WHERE id = ?").run(job.id);
     if (job.episode_id !== null) {
-      db.prepare("UPDATE episodes SET status = 'generating' WHERE id = ?").run(job.episode_id);
+      setEpisodeStatus(db, job.episode_id, "generating");
     }
     const ms = duration(job.kind === "world" ? "world" : "script", `job ${job.id}`);
     this.ctx.scheduler.after(ms, () => this.finishJob(job.id));
@@ -101,14 +85,11 @@ export class Work {
     const job = db.prepare("SELECT * FROM jobs WHERE id = ?").get(jobId) as JobRow | undefined;
     if (!job) return;
     if (job.state === "running") {
-      const drama = this.drama(job.drama_id)!;
+      const drama = dramaById(db, job.drama_id)!;
       db.transaction(() => {
         if (job.kind === "world") {
-          db.prepare("UPDATE dramas SET style_prompt = ? WHERE id = ?").run(
-            worldDocument(dramaSeed(drama)),
-            drama.id,
-          );
-          db.prepare("UPDATE jobs SET state = 'done' WHERE id = ?").run(job.id);
+          storeWorld(db, drama.id, worldDocument(dramaSeed(drama)));
+          finishJob(db, job.id, null);
         } else if (job.episode_id !== null) {
           this.writeEpisode(drama, job);
         }
@@ -119,31 +100,23 @@ export class Work {
 
   private writeEpisode(drama: DramaRow, job: JobRow): void {
     const db = this.ctx.db;
-    const episode = db.prepare("SELECT * FROM episodes WHERE id = ?").get(job.episode_id) as
-      EpisodeRow | undefined;
+    const episode = episodeById(db, job.episode_id!);
     if (!episode) return;
-    if (!charge(this.ctx, drama.account_id, SCRIPT_PRICE_FEN)) {
+    if (!charge(db, drama.account_id, SCRIPT_PRICE_FEN)) {
       db.prepare("UPDATE jobs SET state = 'failed', error = ? WHERE id = ?").run(
         NO_BALANCE,
         job.id,
       );
-      db.prepare("UPDATE episodes SET status = 'failed' WHERE id = ?").run(episode.id);
+      setEpisodeStatus(db, episode.id, "failed");
       return;
     }
-    const script = screenplayFor(this.ctx, drama, episode);
-    db.prepare("UPDATE episodes SET script = ?, status = 'review' WHERE id = ?").run(
-      script,
-      episode.id,
-    );
-    db.prepare("UPDATE jobs SET state = 'done', cost_fen = ? WHERE id = ?").run(
-      SCRIPT_PRICE_FEN,
-      job.id,
-    );
+    storeScript(db, episode.id, screenplayFor(this.ctx, drama, episode));
+    finishJob(db, job.id, SCRIPT_PRICE_FEN);
   }
 
   scheduleCover(dramaId: number): void {
     this.ctx.scheduler.after(duration("cover", `cover ${dramaId}`), () => {
-      const drama = this.drama(dramaId);
+      const drama = dramaById(this.ctx.db, dramaId);
       if (!drama || !drama.cover_pending) return;
       this.ctx.db.transaction(() => {
         const svg = coverSvg(
@@ -151,10 +124,8 @@ export class Work {
           drama.title,
           JSON.parse(drama.genre_json),
         );
-        const path = storeMedia(this.ctx, "covers", drama.id, svg);
-        this.ctx.db
-          .prepare("UPDATE dramas SET cover_path = ?, cover_pending = 0 WHERE id = ?")
-          .run(path, drama.id);
+        const path = storeMedia(this.ctx.db, "covers", drama.id, svg);
+        storeCover(this.ctx.db, drama.id, path);
       })();
     });
   }
@@ -201,11 +172,11 @@ export class Work {
       db.transaction(() => {
         const row = db.prepare(image.select).get(id) as (Row & { account_id: number }) | undefined;
         if (!row || row.image_state !== "generating" || row.image_run !== run) return;
-        if (!charge(this.ctx, row.account_id, image.price)) {
+        if (!charge(db, row.account_id, image.price)) {
           db.prepare(image.failed).run(id);
           return;
         }
-        db.prepare(image.done).run(storeMedia(this.ctx, image.folder, id, image.draw(row)), id);
+        db.prepare(image.done).run(storeMedia(db, image.folder, id, image.draw(row)), id);
       })();
     });
   }

@@ -111,6 +111,71 @@ describe("registration, verification and sign-in", () => {
   });
 });
 
+describe("registration against intruders", () => {
+  const register = (body: object) => service.call("POST", "/api/platform/register", body);
+  const verify = (email: string, code: string) =>
+    service.call("POST", "/api/platform/verify", { email, code });
+  const resend = (email: string) => service.call("POST", "/api/platform/resend", { email });
+  const login = (email: string, password: string) =>
+    service.call("POST", "/api/platform/login", { email, password });
+
+  it("keeps the first password of an address waiting for verification", async () => {
+    const email = uniqueEmail();
+    await register({ email, password: "owner-pw1", display_name: "主人" });
+    // A stranger registers the same address again before its owner verifies it.
+    expect(await register({ email, password: "intruder1", display_name: "路人" })).toEqual({
+      ok: true,
+    });
+    expect(await verify(email, await latestCode(email))).toEqual({ ok: true });
+    expect(await login(email, "intruder1")).toEqual({ ok: false, error: "邮箱或密码错误" });
+    const owner = await login(email, "owner-pw1");
+    const balance = await service.call("GET", "/api/platform/balance", undefined, owner.token);
+    expect(balance.display_name).toBe("主人");
+  });
+
+  it("counts wrong codes per account across resends, and refuses even the right one then", async () => {
+    const email = uniqueEmail();
+    await register({ email, password: "secret1" });
+    const wrongFor = (code: string) => (code === "000000" ? "000001" : "000000");
+    // Four wrong tries a code, a fresh code each time: the per-code count alone never locks.
+    const answers: string[] = [];
+    for (let round = 0; round < 3; round++) {
+      if (round > 0) expect(await resend(email)).toEqual({ ok: true });
+      const code = await latestCode(email);
+      for (let i = 0; i < 4; i++) answers.push((await verify(email, wrongFor(code))).error);
+    }
+    expect(answers.slice(0, 10)).toEqual(Array(10).fill("验证码错误"));
+    expect(answers.slice(10)).toEqual(Array(2).fill("验证码错误次数过多,请 60 分钟后再试"));
+    const right = await latestCode(email);
+    expect(await verify(email, right)).toEqual({
+      ok: false,
+      error: "验证码错误次数过多,请 60 分钟后再试",
+    });
+
+    // An hour on, the count has run out; the code too, so a fresh one is needed.
+    now += 61 * 60 * 1000;
+    expect(await resend(email)).toEqual({ ok: true });
+    expect(await verify(email, await latestCode(email))).toEqual({ ok: true });
+  });
+
+  it("sends at most five codes an hour to one address", async () => {
+    const email = uniqueEmail();
+    await register({ email, password: "secret1" });
+    for (let i = 0; i < 3; i++) expect(await resend(email)).toEqual({ ok: true });
+    expect(await register({ email, password: "secret1" })).toEqual({ ok: true });
+    const refused = { ok: false, error: "验证码发送过于频繁,请 60 分钟后再试" };
+    expect(await resend(email)).toEqual(refused);
+    expect(await register({ email, password: "secret1" })).toEqual(refused);
+    const outbox = await service.call("GET", `/__dev/outbox?email=${email}`);
+    expect(outbox.messages).toHaveLength(5);
+
+    now += 30 * 60 * 1000;
+    expect((await resend(email)).error).toBe("验证码发送过于频繁,请 30 分钟后再试");
+    now += 31 * 60 * 1000;
+    expect(await resend(email)).toEqual({ ok: true });
+  });
+});
+
 describe("sessions", () => {
   it.each([
     ["no token", undefined],
@@ -163,6 +228,23 @@ describe("settings", () => {
     expect(after.profile.display_name).toBe("新名字");
     const balance = await service.call("GET", "/api/platform/balance", undefined, token);
     expect(balance.display_name).toBe("新名字");
+  });
+
+  it("refuses deeply nested settings in Chinese instead of failing", async () => {
+    const { token } = await service.account();
+    const depth = 20_000;
+    const nested = `${'{"a":'.repeat(depth)}1${"}".repeat(depth)}`;
+    for (const body of [`{"settings":${nested}}`, `{"settings":{"video":${"[".repeat(depth)}]}}`]) {
+      const response = await fetch(`${service.url}/api/platform/settings`, {
+        method: "POST",
+        headers: { authorization: `Bearer ${token}`, "content-type": "application/json" },
+        body,
+      });
+      expect(response.status).toBe(200);
+      expect(await response.json()).toEqual({ ok: false, error: "请求格式错误" });
+    }
+    const after = await service.call("GET", "/api/platform/settings", undefined, token);
+    expect(after.settings).toBeUndefined();
   });
 
   it.each([

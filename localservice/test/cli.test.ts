@@ -1,6 +1,7 @@
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { describe, expect, it } from "vitest";
+import { parseFlags } from "../src/config.js";
 
 const root = new URL("..", import.meta.url).pathname;
 
@@ -45,5 +46,21 @@ describe("the command line", () => {
     const [code] = await once(child, "exit");
     expect(code).toBe(2);
     expect(errors).toContain("--session-ttl");
+  });
+
+  it("reads every --allow-origin as an origin, and refuses anything else", () => {
+    const options = parseFlags([
+      "--allow-origin",
+      "http://127.0.0.1:1420/",
+      "--allow-origin",
+      "HTTP://[::1]:8798",
+    ]);
+    expect(options !== "help" && options.allowOrigins).toEqual([
+      "http://127.0.0.1:1420",
+      "http://[::1]:8798",
+    ]);
+    for (const bad of ["127.0.0.1:1420", "http://x/app", "http://x:1?q", "*"]) {
+      expect(() => parseFlags(["--allow-origin", bad])).toThrow(/--allow-origin/);
+    }
   });
 });

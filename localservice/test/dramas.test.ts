@@ -15,7 +15,7 @@ const post = (path: string, token: string, body?: unknown) =>
 describe("creating a drama", () => {
   it("answers at once, then writes the world, the screenplays one by one and the cover", async () => {
     // Held, the work finishes one piece at a time, so every state can be seen.
-    const slow = await serve();
+    const slow = await serve({ allowOrigins: ["plotloom://localhost"] });
     onTestFinished(() => slow.close());
     const get = (path: string, token: string) => slow.call("GET", path, undefined, token);
     const { token } = await slow.account();

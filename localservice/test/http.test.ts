@@ -1,19 +1,20 @@
 import { request } from "node:http";
 import { connect } from "node:net";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { serve, writtenDrama, type Json, type TestService } from "./helpers.js";
+import { afterAll, afterEach, beforeAll, describe, expect, it, onTestFinished, vi } from "vitest";
+import { RequestLog } from "../src/http/requestLog.js";
+import { serve, uniqueEmail, writtenDrama, type Json, type TestService } from "./helpers.js";
 
 let service: TestService;
 let token: string;
 
+const ORIGIN = "plotloom://localhost";
+
 beforeAll(async () => {
-  service = await serve();
+  service = await serve({ allowOrigins: [ORIGIN] });
   ({ token } = await service.account());
 });
 afterAll(() => service.close());
 afterEach(() => service.call("DELETE", "/__dev/faults"));
-
-const ORIGIN = "plotloom://localhost";
 
 describe("CORS", () => {
   it("answers the preflight with 204 and the allowed headers", async () => {
@@ -39,6 +40,30 @@ describe("CORS", () => {
     for (const path of ["/api/platform/balance", "/api/dramas", "/no/such/path"]) {
       const response = await fetch(service.url + path, { headers: { origin: ORIGIN } });
       expect(response.headers.get("access-control-allow-origin")).toBe(ORIGIN);
+    }
+  });
+});
+
+describe("CORS allow-list", () => {
+  it.each([
+    ["the app's own page", "app://localhost", true],
+    ["an origin added by --allow-origin", ORIGIN, true],
+    ["another page on loopback", "http://127.0.0.1:5173", false],
+    ["a sandboxed or file page", "null", false],
+    ["a web site", "https://evil.example", false],
+  ])("grants %s: %s → %s", async (_, origin, granted) => {
+    const preflight = await fetch(`${service.url}/api/platform/balance`, {
+      method: "OPTIONS",
+      headers: {
+        origin,
+        "access-control-request-method": "GET",
+        "access-control-request-private-network": "true",
+      },
+    });
+    const answer = await fetch(`${service.url}/api/platform/balance`, { headers: { origin } });
+    for (const response of [preflight, answer]) {
+      expect(response.headers.get("access-control-allow-origin")).toBe(granted ? origin : null);
+      expect(response.headers.get("access-control-allow-private-network")).toBeNull();
     }
   });
 });
@@ -310,6 +335,113 @@ describe("development controls", () => {
     expect(await service.call("POST", "/__dev/faults", body)).toEqual({ ok: false, error });
   });
 
+  /** A request with exactly these headers (Host included), as a browser or a rebinding page sends it. */
+  const rawCall = (method: string, path: string, headers: Record<string, string>, body = "") =>
+    new Promise<{ status: number; cors: string | undefined; body: Json }>((resolve, reject) => {
+      const req = request(`${service.url}${path}`, { method, headers }, (res) => {
+        let text = "";
+        res.on("data", (chunk: Buffer) => (text += chunk.toString()));
+        res.on("end", () =>
+          resolve({
+            status: res.statusCode ?? 0,
+            cors: res.headers["access-control-allow-origin"] as string | undefined,
+            body: text ? (JSON.parse(text) as Json) : {},
+          }),
+        );
+      });
+      req.on("error", reject);
+      req.end(body);
+    });
+
+  it.each([
+    ["a page of another origin", "GET", "/__dev/requests", { origin: "http://127.0.0.1:5173" }],
+    ["a page of the app itself", "POST", "/__dev/accounts", { origin: "app://localhost" }],
+    ["a sandboxed page", "POST", "/__dev/accounts", { origin: "null" }],
+    ["a preflight", "OPTIONS", "/__dev/reset", { origin: ORIGIN }],
+    ["another host name for loopback", "POST", "/__dev/accounts", { host: "localhost:PORT" }],
+    ["a rebound host name", "POST", "/__dev/accounts", { host: "rebind.example:PORT" }],
+    ["our address on another port", "POST", "/__dev/accounts", { host: "127.0.0.1:1" }],
+  ])("refuses %s and does nothing", async (_, method, path, headers) => {
+    const email = uniqueEmail();
+    const sent: Record<string, string> = { "content-type": "application/json" };
+    for (const [name, value] of Object.entries(headers)) {
+      sent[name] = value.replace("PORT", String(service.port));
+    }
+    const body = JSON.stringify({ email, password: "secret123" });
+    const answer = await rawCall(method, path, sent, body);
+    expect(answer).toEqual({
+      status: 403,
+      cors: undefined,
+      body: { ok: false, error: "开发接口只接受本机工具直接访问,不接受网页发来的请求" },
+    });
+    const login = await service.call("POST", "/api/platform/login", {
+      email,
+      password: "secret123",
+    });
+    expect(login.error).toBe("邮箱或密码错误");
+    // Nothing was wiped either.
+    expect((await service.call("GET", "/api/platform/balance", undefined, token)).ok).toBe(true);
+  });
+
+  it("answers a local tool naming our own address", async () => {
+    const answer = await rawCall("GET", "/__dev/outbox?email=a@b.cc", {
+      host: `127.0.0.1:${service.port}`,
+    });
+    expect(answer).toMatchObject({ status: 200, body: { ok: true, messages: [] } });
+  });
+
+  it("keeps no password or token in the request log", async () => {
+    await service.call("DELETE", "/__dev/requests");
+    const email = uniqueEmail();
+    const bodies = [
+      JSON.stringify({ email, password: "first-Secret1" }),
+      JSON.stringify({ email, password: "second-Secret2", display_name: "林" }),
+      `{"email":"${email}","password":"broken-Secret3"`,
+    ];
+    await service.call("POST", "/api/platform/login", bodies[0]);
+    await service.call("POST", "/api/platform/register", bodies[1]);
+    await service.call("POST", "/api/platform/login", bodies[2]);
+    await service.call("GET", "/api/platform/balance", undefined, token);
+    const { requests } = await service.call("GET", "/__dev/requests");
+    const text = JSON.stringify(requests);
+    for (const secret of ["first-Secret1", "second-Secret2", "broken-Secret3", token]) {
+      expect(text).not.toContain(secret);
+    }
+    expect(requests.map((r: Json) => r.body)).toEqual([
+      JSON.stringify({ email, password: "[redacted]" }),
+      JSON.stringify({ email, password: "[redacted]", display_name: "林" }),
+      "[redacted]",
+      "",
+    ]);
+    expect(requests[3].headers.authorization).toBe("Bearer [redacted]");
+  });
+
+  it("bounds the request log in bytes, dropping the oldest", async () => {
+    const own = await serve();
+    onTestFinished(() => own.close());
+    const big = "x".repeat(900 * 1024);
+    for (let i = 1; i <= 8; i++) {
+      await fetch(`${own.url}/api/dramas/${i}/episodes`, { method: "POST", body: big });
+    }
+    const { requests } = await own.call("GET", "/__dev/requests");
+    const bytes = requests.reduce((sum: number, r: Json) => sum + r.body.length, 0);
+    expect(bytes).toBeLessThanOrEqual(4 * 1024 * 1024);
+    expect(requests.at(-1).path).toBe("/api/dramas/8/episodes");
+    expect(requests[0].path).not.toBe("/api/dramas/1/episodes");
+  });
+
+  it("keeps no request log without the development controls", async () => {
+    const add = vi.spyOn(RequestLog.prototype, "add");
+    onTestFinished(() => add.mockRestore());
+    const plain = await serve({ devControls: false });
+    onTestFinished(() => plain.close());
+    await fetch(`${plain.url}/api/platform/login`, {
+      method: "POST",
+      body: JSON.stringify({ email: "a@b.cc", password: "secret1" }),
+    });
+    expect(add).not.toHaveBeenCalled();
+  });
+
   it("logs every other request with its exact raw body and lower-cased headers", async () => {
     await service.call("DELETE", "/__dev/requests");
     await fetch(`${service.url}/api/dramas/episodes/5/script`, {
@@ -330,7 +462,8 @@ describe("development controls", () => {
       ["POST", "/api/dramas/shots/7/image", ""],
     ]);
     expect(requests[0].headers["content-type"]).toBe("application/json");
-    expect(requests[0].headers.authorization).toBe(`Bearer ${token}`);
+    // The token itself is never kept: the log is readable by anything local.
+    expect(requests[0].headers.authorization).toBe("Bearer [redacted]");
     await service.call("DELETE", "/__dev/requests");
     expect((await service.call("GET", "/__dev/requests")).requests).toEqual([]);
   });

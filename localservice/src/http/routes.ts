@@ -1,26 +1,25 @@
-import * as accounts from "../accounts.js";
 import type { Context } from "../context.js";
-import type { Dramas } from "../dramas.js";
 import { MSG } from "../errors.js";
+import * as accounts from "../ops/accounts.js";
+import * as characters from "../ops/characters.js";
+import * as dramas from "../ops/dramas.js";
+import * as images from "../ops/images.js";
+import * as scripts from "../ops/scripts.js";
+import type { AccountRow } from "../store/rows.js";
 import { pathId, type Body } from "../validate.js";
-import type { Route } from "./server.js";
+import type { Work } from "../work.js";
+import { route, type Route } from "./server.js";
 
 type Method = Route["method"];
 
 /** The service's API: one entry per operation of the client's `auth` and `drama` tables. */
-export function apiRoutes(ctx: Context, dramas: Dramas): Route[] {
-  const route = (op: string, method: Method, path: string, handler: Route["handler"]): Route => ({
-    op,
-    method,
-    path: path.split("/").filter(Boolean),
-    handler,
-  });
+export function apiRoutes(ctx: Context, work: Work): Route[] {
   /** An operation for a signed-in account: refused with a 会话 text otherwise. */
   const signed = (
     op: string,
     method: Method,
     path: string,
-    handler: (account: accounts.Account, request: Request) => object,
+    handler: (account: AccountRow, request: Request) => object,
   ): Route =>
     route(op, method, path, (r) => handler(accounts.authenticate(ctx, r.authorization), r));
 
@@ -36,51 +35,55 @@ export function apiRoutes(ctx: Context, dramas: Dramas): Route[] {
     signed("auth.saveSettings", "POST", "/api/platform/settings", (a, r) =>
       accounts.saveSettings(ctx, a, r.body),
     ),
-    signed("drama.list", "GET", "/api/dramas", (a, r) => dramas.list(a, r.baseUrl)),
-    signed("drama.create", "POST", "/api/dramas/create", (a, r) => dramas.create(a, r.body)),
-    signed("drama.get", "GET", "/api/dramas/:id", (a, r) => dramas.get(a, dramaId(r), r.baseUrl)),
+    signed("drama.list", "GET", "/api/dramas", (a, r) => dramas.list(ctx, a, r.baseUrl)),
+    signed("drama.create", "POST", "/api/dramas/create", (a, r) =>
+      dramas.create(ctx, work, a, r.body),
+    ),
+    signed("drama.get", "GET", "/api/dramas/:id", (a, r) =>
+      dramas.get(ctx, a, dramaId(r), r.baseUrl),
+    ),
     signed("drama.genImage", "POST", "/api/dramas/shots/:id/image", (a, r) =>
-      dramas.genImage(a, shotId(r)),
+      images.genImage(ctx, work, a, shotId(r)),
     ),
     signed("drama.imageStatus", "GET", "/api/dramas/shots/:id/image", (a, r) =>
-      dramas.imageStatus(a, shotId(r), r.baseUrl),
+      images.imageStatus(ctx, a, shotId(r), r.baseUrl),
     ),
     signed("drama.genAllImages", "POST", "/api/dramas/:id/gen-all-images", (a, r) =>
-      dramas.genAllImages(a, dramaId(r)),
+      images.genAllImages(ctx, work, a, dramaId(r)),
     ),
     signed("drama.addEpisode", "POST", "/api/dramas/:id/episodes", (a, r) =>
-      dramas.addEpisode(a, dramaId(r), r.body),
+      dramas.addEpisode(ctx, work, a, dramaId(r), r.body),
     ),
     signed("drama.suggestEpisode", "POST", "/api/dramas/:id/suggest-episode", (a, r) =>
-      dramas.suggestEpisode(a, dramaId(r)),
+      dramas.suggestEpisode(ctx, a, dramaId(r)),
     ),
     signed("drama.getScript", "GET", "/api/dramas/episodes/:id/script", (a, r) =>
-      dramas.getScript(a, episodeId(r)),
+      scripts.getScript(ctx, a, episodeId(r)),
     ),
     // Before genScript: the same method and path, told apart by a `script` member.
     {
       ...signed("drama.saveScript", "POST", "/api/dramas/episodes/:id/script", (a, r) =>
-        dramas.saveScript(a, episodeId(r), r.body),
+        scripts.saveScript(ctx, work, a, episodeId(r), r.body),
       ),
       when: hasScript,
     },
     signed("drama.genScript", "POST", "/api/dramas/episodes/:id/script", (a, r) =>
-      dramas.genScript(a, episodeId(r)),
+      scripts.genScript(ctx, work, a, episodeId(r)),
     ),
     signed("drama.splitToShots", "POST", "/api/dramas/episodes/:id/split", (a, r) =>
-      dramas.splitToShots(a, episodeId(r)),
+      scripts.splitToShots(ctx, a, episodeId(r)),
     ),
     signed("drama.characters", "GET", "/api/dramas/:id/characters", (a, r) =>
-      dramas.characters(a, dramaId(r), r.baseUrl),
+      characters.characters(ctx, a, dramaId(r), r.baseUrl),
     ),
     signed("drama.genCharacters", "POST", "/api/dramas/:id/characters", (a, r) =>
-      dramas.genCharacters(a, dramaId(r), r.baseUrl),
+      characters.genCharacters(ctx, a, dramaId(r), r.baseUrl),
     ),
     signed("drama.genCharImage", "POST", "/api/dramas/characters/:id/image", (a, r) =>
-      dramas.genCharImage(a, characterId(r)),
+      characters.genCharImage(ctx, work, a, characterId(r)),
     ),
     signed("drama.charImageStatus", "GET", "/api/dramas/characters/:id/image", (a, r) =>
-      dramas.charImageStatus(a, characterId(r), r.baseUrl),
+      characters.charImageStatus(ctx, a, characterId(r), r.baseUrl),
     ),
   ];
 }

@@ -1,7 +1,8 @@
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import { ApiError, MSG } from "../errors.js";
 import { parseBody, type Body } from "../validate.js";
-import type { Fault, Faults, RequestLog } from "./faults.js";
+import type { Fault, Faults } from "./faults.js";
+import type { RequestLog } from "./requestLog.js";
 
 const MAX_BODY_BYTES = 1024 * 1024;
 
@@ -32,14 +33,27 @@ export interface ServerParts {
   routes: Route[];
   /** Development routes under /__dev/; empty when the controls are off. */
   devRoutes: Route[];
+  /** "host:port" we listen on: the only Host the development routes answer. */
+  ownHost: () => string;
+  /** Origins whose pages may read our answers. */
+  allowedOrigins: ReadonlySet<string>;
   faults: Faults;
-  requestLog: RequestLog;
+  /** Only with the development controls. */
+  requestLog: RequestLog | undefined;
   media: (path: string) => { contentType: string; body: string } | undefined;
   fallbackBaseUrl: () => string;
   log: (line: string) => void;
 }
 
 const split = (path: string): string[] => path.split("/").filter((s) => s !== "");
+
+/** A route from its path as written ("/api/dramas/:id"). */
+export const route = (
+  op: string,
+  method: Route["method"],
+  path: string,
+  handler: Handler,
+): Route => ({ op, method, path: split(path), handler });
 
 function matchRoute(routes: Route[], method: string, path: string, body: Body | undefined) {
   const segments = split(path);
@@ -55,7 +69,8 @@ function matchRoute(routes: Route[], method: string, path: string, body: Body | 
   return undefined;
 }
 
-function corsHeaders(req: IncomingMessage): Record<string, string> {
+/** Only listed origins may read answers; any other page gets no CORS grant. */
+function corsHeaders(req: IncomingMessage, allowed: ReadonlySet<string>): Record<string, string> {
   const headers: Record<string, string> = {
     vary: "origin",
     "access-control-allow-methods": "GET, POST, OPTIONS",
@@ -63,10 +78,7 @@ function corsHeaders(req: IncomingMessage): Record<string, string> {
     "access-control-max-age": "600",
   };
   const origin = req.headers.origin;
-  if (origin) headers["access-control-allow-origin"] = origin;
-  if (req.headers["access-control-request-private-network"] === "true") {
-    headers["access-control-allow-private-network"] = "true";
-  }
+  if (origin && allowed.has(origin.toLowerCase())) headers["access-control-allow-origin"] = origin;
   return headers;
 }
 
@@ -76,6 +88,17 @@ function isLoopback(req: IncomingMessage): boolean {
   const address = req.socket.remoteAddress ?? "";
   return address === "::1" || address.startsWith("127.") || address.startsWith("::ffff:127.");
 }
+
+/**
+ * Development controls answer local tools only: a loopback peer naming our own
+ * address. A web page's request carries an Origin (any POST or DELETE, and every
+ * cross-origin fetch), and a page reaching us through another host name
+ * (DNS rebinding) names that host.
+ */
+const isLocalTool = (req: IncomingMessage, ownHost: string): boolean =>
+  isLoopback(req) &&
+  req.headers.origin === undefined &&
+  (req.headers.host ?? "").toLowerCase() === ownHost;
 
 function readBody(req: IncomingMessage): Promise<string | undefined> {
   return new Promise((resolve, reject) => {
@@ -107,15 +130,17 @@ function requestUrl(target: string): URL {
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export function createApiServer(parts: ServerParts): Server {
+  const cors = (req: IncomingMessage) => corsHeaders(req, parts.allowedOrigins);
   const sendJson = (
     req: IncomingMessage,
     res: ServerResponse,
     status: number,
     payload: object,
+    grant = true,
   ): void => {
     const text = JSON.stringify(payload);
     res.writeHead(status, {
-      ...corsHeaders(req),
+      ...(grant ? cors(req) : {}),
       "content-type": "application/json; charset=utf-8",
       "content-length": Buffer.byteLength(text),
       "cache-control": "no-store",
@@ -153,12 +178,12 @@ export function createApiServer(parts: ServerParts): Server {
         return true;
       case "nonjson": {
         const html = "<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>";
-        res.writeHead(200, { ...corsHeaders(req), "content-type": "text/html; charset=utf-8" });
+        res.writeHead(200, { ...cors(req), "content-type": "text/html; charset=utf-8" });
         res.end(html);
         return true;
       }
       case "empty":
-        res.writeHead(200, { ...corsHeaders(req), "content-length": 0 });
+        res.writeHead(200, { ...cors(req), "content-length": 0 });
         res.end();
         return true;
       case "reset":
@@ -171,16 +196,23 @@ export function createApiServer(parts: ServerParts): Server {
     const method = req.method ?? "GET";
     const url = requestUrl(req.url ?? "/");
     const isDev = url.pathname === "/__dev" || url.pathname.startsWith("/__dev/");
+    if (isDev && parts.devRoutes.length > 0 && !isLocalTool(req, parts.ownHost())) {
+      req.resume();
+      res.setHeader("connection", "close");
+      sendJson(req, res, 403, { ok: false, error: MSG.devLocalOnly }, false);
+      return;
+    }
     const raw = await readBody(req);
     if (!isDev) {
-      const headers: Record<string, string> = {};
-      for (const [name, value] of Object.entries(req.headers)) {
-        if (value !== undefined) headers[name] = Array.isArray(value) ? value.join(", ") : value;
-      }
-      parts.requestLog.add({ method, path: req.url ?? "/", headers, body: raw ?? "" });
+      parts.requestLog?.add({
+        method,
+        path: req.url ?? "/",
+        headers: req.headers,
+        body: raw ?? "",
+      });
     }
     if (method === "OPTIONS") {
-      res.writeHead(204, corsHeaders(req));
+      res.writeHead(204, cors(req));
       res.end();
       return;
     }
@@ -194,7 +226,7 @@ export function createApiServer(parts: ServerParts): Server {
       return;
     }
     const body = parseBody(raw);
-    const routes = isDev ? (isLoopback(req) ? parts.devRoutes : []) : parts.routes;
+    const routes = isDev ? parts.devRoutes : parts.routes;
     const found = matchRoute(routes, method, url.pathname, body);
     if (!found) {
       sendJson(req, res, 404, { ok: false, error: MSG.notFound });
@@ -223,7 +255,7 @@ export function createApiServer(parts: ServerParts): Server {
       return;
     }
     res.writeHead(200, {
-      ...corsHeaders(req),
+      ...cors(req),
       "content-type": item.contentType,
       "content-length": Buffer.byteLength(item.body),
       // Media names carry a random part and never change content.

@@ -1,25 +1,27 @@
 import { createHash, randomBytes, randomInt, scrypt, timingSafeEqual } from "node:crypto";
 import { promisify } from "node:util";
-import type { Context } from "./context.js";
-import { MSG, refuse } from "./errors.js";
-import { SIGNUP_GIFT_FEN, toFen, toYuan } from "./money.js";
-import { charLength, email as readEmail, text, type Body } from "./validate.js";
+import type { Context } from "../context.js";
+import { MSG, refuse } from "../errors.js";
+import { SIGNUP_GIFT_FEN, toYuan } from "../money.js";
+import { balanceFen } from "../store/reads.js";
+import type { AccountRow } from "../store/rows.js";
+import { charLength, email as readEmail, text, type Body } from "../validate.js";
 
 const scryptAsync = promisify(scrypt) as (pw: string, salt: Buffer, len: number) => Promise<Buffer>;
 
 const CODE_TTL_MS = 10 * 60 * 1000;
+/** Wrong tries that use up one code. */
 const MAX_CODE_ATTEMPTS = 5;
+/**
+ * Per account and hour, however many codes were sent meanwhile: codes sent
+ * (registering and resending) and wrong codes tried. Ten tries an hour leave a
+ * 6-digit code out of reach of guessing.
+ */
+const LIMIT_WINDOW_MS = 60 * 60 * 1000;
+const LIMITS = { code: 5, wrongCode: 10 } as const;
+type LimitKind = keyof typeof LIMITS;
 
-export interface Account {
-  id: number;
-  email: string;
-  display_name: string;
-  verified: number;
-  balance_fen: number;
-  settings_json: string | null;
-}
-
-interface Credentials extends Account {
+interface Credentials extends AccountRow {
   password_salt: string;
   password_hash: string;
   code_hash: string | null;
@@ -29,18 +31,26 @@ interface Credentials extends Account {
 
 export const sha256 = (value: string): string => createHash("sha256").update(value).digest("hex");
 
-async function hashPassword(password: string): Promise<{ salt: string; hash: string }> {
+export async function hashPassword(password: string): Promise<{ salt: string; hash: string }> {
   const salt = randomBytes(16);
   const hash = await scryptAsync(password, salt, 32);
   return { salt: salt.toString("hex"), hash: hash.toString("hex") };
 }
 
-async function passwordMatches(password: string, row: Credentials): Promise<boolean> {
+type StoredPassword = Pick<Credentials, "password_salt" | "password_hash">;
+
+/** Checked against when the address is unknown, so that costs the same scrypt work. */
+const NO_ACCOUNT: StoredPassword = {
+  password_salt: randomBytes(16).toString("hex"),
+  password_hash: randomBytes(32).toString("hex"),
+};
+
+async function passwordMatches(password: string, row: StoredPassword): Promise<boolean> {
   const hash = await scryptAsync(password, Buffer.from(row.password_salt, "hex"), 32);
   return timingSafeEqual(hash, Buffer.from(row.password_hash, "hex"));
 }
 
-const readPassword = (value: unknown): string =>
+export const readPassword = (value: unknown): string =>
   text(value, {
     min: 6,
     max: 128,
@@ -49,18 +59,42 @@ const readPassword = (value: unknown): string =>
     tooLong: "密码最多 128 位",
   });
 
-function readDisplayName(value: unknown, fallback: string): string {
+export function readDisplayName(value: unknown, fallback: string): string {
   if (value === undefined || value === null || value === "") return fallback;
   return text(value, { max: 32, message: "昵称需为 1 到 32 个字" });
 }
 
-function findByEmail(ctx: Context, email: string): Credentials | undefined {
+export function findByEmail(ctx: Context, email: string): Credentials | undefined {
   return ctx.db.prepare("SELECT * FROM accounts WHERE email = ?").get(email) as
     Credentials | undefined;
 }
 
+/** Refuses once the account has used up `kind` within the window. */
+function refuseWhenSpent(ctx: Context, accountId: number, kind: LimitKind, message: string): void {
+  const now = ctx.clock();
+  ctx.db
+    .prepare("DELETE FROM attempts WHERE account_id = ? AND at <= ?")
+    .run(accountId, now - LIMIT_WINDOW_MS);
+  const { count, oldest } = ctx.db
+    .prepare(
+      "SELECT COUNT(*) AS count, MIN(at) AS oldest FROM attempts WHERE account_id = ? AND kind = ?",
+    )
+    .get(accountId, kind) as { count: number; oldest: number | null };
+  if (count < LIMITS[kind]) return;
+  const minutes = Math.max(1, Math.ceil(((oldest ?? now) + LIMIT_WINDOW_MS - now) / 60_000));
+  refuse(`${message},请 ${minutes} 分钟后再试`);
+}
+
+function noteAttempt(ctx: Context, accountId: number, kind: LimitKind): void {
+  ctx.db
+    .prepare("INSERT INTO attempts (account_id, kind, at) VALUES (?, ?, ?)")
+    .run(accountId, kind, ctx.clock());
+}
+
 /** A fresh 6-digit code: stored hashed, "mailed" through the outbox and the log. */
 function sendCode(ctx: Context, accountId: number, email: string): void {
+  refuseWhenSpent(ctx, accountId, "code", "验证码发送过于频繁");
+  noteAttempt(ctx, accountId, "code");
   const code = String(randomInt(0, 1_000_000)).padStart(6, "0");
   const now = ctx.clock();
   ctx.db
@@ -84,12 +118,8 @@ export async function register(ctx: Context, body: Body): Promise<object> {
   if (existing?.verified) return refuse("该邮箱已注册,请直接登录");
   let accountId: number;
   if (existing) {
-    // Registering again before verifying replaces the unconfirmed details.
-    ctx.db
-      .prepare(
-        "UPDATE accounts SET display_name = ?, password_salt = ?, password_hash = ? WHERE id = ?",
-      )
-      .run(displayName, salt, hash, existing.id);
+    // Waiting for verification: the first details stand, so whoever holds the
+    // mailbox confirms the password they chose, never one a stranger sent since.
     accountId = existing.id;
   } else {
     const info = ctx.db
@@ -120,6 +150,8 @@ export function verify(ctx: Context, body: Body): object {
   const account = findByEmail(ctx, email);
   if (!account) return refuse("该邮箱尚未注册");
   if (account.verified) return {};
+  // Counted per account, so a resent code does not start the count again.
+  refuseWhenSpent(ctx, account.id, "wrongCode", "验证码错误次数过多");
   if (!account.code_hash || account.code_attempts >= MAX_CODE_ATTEMPTS) {
     return refuse("验证码已失效,请点重发获取新验证码");
   }
@@ -128,6 +160,7 @@ export function verify(ctx: Context, body: Body): object {
   }
   const given = Buffer.from(sha256(code), "hex");
   if (!timingSafeEqual(given, Buffer.from(account.code_hash, "hex"))) {
+    noteAttempt(ctx, account.id, "wrongCode");
     ctx.db
       .prepare("UPDATE accounts SET code_attempts = code_attempts + 1 WHERE id = ?")
       .run(account.id);
@@ -157,13 +190,14 @@ export async function login(ctx: Context, body: Body): Promise<object> {
   const password = typeof body.password === "string" ? body.password : "";
   if (password === "" || charLength(password) > 128) return refuse("邮箱或密码错误");
   const account = findByEmail(ctx, email);
-  if (!account || !(await passwordMatches(password, account))) return refuse("邮箱或密码错误");
+  const matches = await passwordMatches(password, account ?? NO_ACCOUNT);
+  if (!account || !matches) return refuse("邮箱或密码错误");
   if (!account.verified) return refuse("邮箱尚未验证,请先完成验证");
   return { token: openSession(ctx, account.id) };
 }
 
 /** The account behind an "authorization: Bearer …" header, or a 会话 refusal. */
-export function authenticate(ctx: Context, header: string | undefined): Account {
+export function authenticate(ctx: Context, header: string | undefined): AccountRow {
   const match = /^Bearer (\S+)$/.exec(header ?? "");
   if (!match?.[1]) return refuse(MSG.sessionMissing);
   const row = ctx.db
@@ -171,23 +205,17 @@ export function authenticate(ctx: Context, header: string | undefined): Account 
       `SELECT a.id, a.email, a.display_name, a.verified, a.balance_fen, a.settings_json, s.expires_at
        FROM sessions s JOIN accounts a ON a.id = s.account_id WHERE s.token_hash = ?`,
     )
-    .get(sha256(match[1])) as (Account & { expires_at: number }) | undefined;
+    .get(sha256(match[1])) as (AccountRow & { expires_at: number }) | undefined;
   if (!row || row.expires_at <= ctx.clock()) return refuse(MSG.sessionExpired);
   const { expires_at: _expires, ...account } = row;
   return account;
 }
 
-export function balanceFen(ctx: Context, accountId: number): number {
-  const row = ctx.db.prepare("SELECT balance_fen FROM accounts WHERE id = ?").get(accountId) as
-    { balance_fen: number } | undefined;
-  return row?.balance_fen ?? 0;
-}
-
-export function balance(ctx: Context, account: Account): object {
+export function balance(ctx: Context, account: AccountRow): object {
   return {
     display_name: account.display_name,
     email: account.email,
-    balance_yuan: toYuan(balanceFen(ctx, account.id)),
+    balance_yuan: toYuan(balanceFen(ctx.db, account.id)),
   };
 }
 
@@ -197,13 +225,13 @@ export const VIDEO_CHANNELS = [
   { id: "hailuo", label: "海螺 02", is_default: false },
 ];
 
-export function getSettings(ctx: Context, account: Account): object {
+export function getSettings(ctx: Context, account: AccountRow): object {
   const answer: Record<string, unknown> = {
     video_channels: VIDEO_CHANNELS,
     profile: {
       email: account.email,
       display_name: account.display_name,
-      balance_yuan: toYuan(balanceFen(ctx, account.id)),
+      balance_yuan: toYuan(balanceFen(ctx.db, account.id)),
     },
   };
   if (account.settings_json) answer.settings = JSON.parse(account.settings_json);
@@ -212,7 +240,7 @@ export function getSettings(ctx: Context, account: Account): object {
 
 const MAX_SETTINGS_CHARS = 4000;
 
-export function saveSettings(ctx: Context, account: Account, body: Body): object {
+export function saveSettings(ctx: Context, account: AccountRow, body: Body): object {
   const settings = body.settings;
   if (settings !== undefined) {
     if (settings === null || typeof settings !== "object" || Array.isArray(settings)) {
@@ -238,51 +266,4 @@ export function saveSettings(ctx: Context, account: Account, body: Body): object
     .prepare("UPDATE accounts SET display_name = ?, settings_json = ? WHERE id = ?")
     .run(displayName, settingsJson, account.id);
   return {};
-}
-
-/** Development set-up: a verified account with a session, created or replaced. */
-export async function devAccount(ctx: Context, body: Body): Promise<object> {
-  const email = readEmail(body.email);
-  const password = readPassword(body.password);
-  const displayName = readDisplayName(body.display_name, email);
-  const balanceFen =
-    body.balance_yuan === undefined ? SIGNUP_GIFT_FEN : readBalanceFen(body.balance_yuan);
-  const { salt, hash } = await hashPassword(password);
-  ctx.db
-    .prepare(
-      `INSERT INTO accounts (email, display_name, password_salt, password_hash, verified, balance_fen, created_at)
-       VALUES (?, ?, ?, ?, 1, ?, ?)
-       ON CONFLICT (email) DO UPDATE SET display_name = excluded.display_name,
-         password_salt = excluded.password_salt, password_hash = excluded.password_hash,
-         verified = 1, balance_fen = excluded.balance_fen`,
-    )
-    .run(email, displayName, salt, hash, balanceFen, ctx.clock());
-  const account = findByEmail(ctx, email);
-  return { token: openSession(ctx, account!.id) };
-}
-
-function readBalanceFen(value: unknown): number {
-  if (typeof value !== "number" || !Number.isFinite(value) || value < 0 || value > 1_000_000) {
-    return refuse("balance_yuan 需为 0 到 1000000 之间的数");
-  }
-  return toFen(value);
-}
-
-export function devBalance(ctx: Context, body: Body): object {
-  const email = readEmail(body.email);
-  const fen = readBalanceFen(body.balance_yuan);
-  const info = ctx.db
-    .prepare("UPDATE accounts SET balance_fen = ? WHERE email = ?")
-    .run(fen, email);
-  if (info.changes === 0) return refuse("该邮箱尚未注册");
-  return {};
-}
-
-export function outbox(ctx: Context, email: string): object {
-  const rows = ctx.db
-    .prepare("SELECT email, code, sent_at FROM outbox WHERE email = ? ORDER BY id")
-    .all(email.trim().toLowerCase()) as { email: string; code: string; sent_at: number }[];
-  return {
-    messages: rows.map((row) => ({ ...row, sent_at: new Date(row.sent_at).toISOString() })),
-  };
 }

@@ -23,6 +23,13 @@ CREATE TABLE IF NOT EXISTS accounts (
   settings_json TEXT,
   created_at INTEGER NOT NULL
 );
+-- Verification codes sent and wrong codes tried, per account, for rate limits.
+CREATE TABLE IF NOT EXISTS attempts (
+  account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+  kind TEXT NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS attempts_by_account ON attempts (account_id, kind, at);
 CREATE TABLE IF NOT EXISTS sessions (
   token_hash TEXT PRIMARY KEY,
   account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
@@ -122,6 +129,7 @@ export function wipe(db: Db): void {
       "episodes",
       "dramas",
       "outbox",
+      "attempts",
       "sessions",
       "accounts",
     ]) {

@@ -1,114 +1,17 @@
-import type { Account } from "./accounts.js";
-import type { Person } from "./content/cast.js";
-import type { ShotDraft } from "./content/shots.js";
-import type { DramaSeed } from "./content/world.js";
-import type { Context } from "./context.js";
-import { MSG, refuse } from "./errors.js";
-import { toYuan } from "./money.js";
+import type { Context } from "../context.js";
+import { toYuan } from "../money.js";
+import type { CharacterRow, DramaRow, EpisodeRow, JobRow, ShotRow } from "../store/rows.js";
 
-// Rows as stored, and the records the client reads, built from them.
-
-export interface DramaRow {
-  id: number;
-  account_id: number;
-  title: string;
-  logline: string;
-  genre_json: string;
-  tone: string | null;
-  episode_count: number;
-  duration_sec: number;
-  seed: number;
-  cast_json: string;
-  style_prompt: string;
-  cover_path: string | null;
-  cover_pending: number;
-  created_at: number;
-}
-
-export interface EpisodeRow {
-  id: number;
-  drama_id: number;
-  episode_no: number;
-  title: string;
-  synopsis: string;
-  status: string;
-  script: string | null;
-}
-
-export interface ShotRow extends ShotDraft {
-  id: number;
-  episode_id: number;
-  status: string;
-  image_state: string;
-  image_run: string | null;
-  image_path: string | null;
-}
-
-export interface CharacterRow {
-  id: number;
-  drama_id: number;
-  name: string;
-  role_type: string;
-  age: number | null;
-  appearance_prompt: string;
-  voice: string;
-  image_state: string;
-  image_run: string | null;
-  image_path: string | null;
-}
-
-export interface JobRow {
-  id: number;
-  drama_id: number;
-  episode_id: number | null;
-  kind: "world" | "script";
-  title: string;
-  state: "queued" | "running" | "done" | "failed";
-  cost_fen: number | null;
-  error: string | null;
-}
-
-export function dramaSeed(row: DramaRow): DramaSeed {
-  return {
-    title: row.title,
-    logline: row.logline,
-    genres: JSON.parse(row.genre_json) as string[],
-    episodeCount: row.episode_count,
-    durationSec: row.duration_sec,
-    seed: row.seed,
-    cast: JSON.parse(row.cast_json) as Person[],
-  };
-}
+// The records the client reads, built from the stored rows.
 
 export const mediaUrl = (baseUrl: string, path: string | null): string | undefined =>
   path ? `${baseUrl}/media/${path}` : undefined;
 
-// Lookups that also check ownership: another account's id reads as unknown.
-
-// Each takes the id, then the account's id.
-const OWNED_SQL = {
-  drama: "SELECT * FROM dramas WHERE id = ? AND account_id = ?",
-  episode: `SELECT e.* FROM episodes e JOIN dramas d ON d.id = e.drama_id
-            WHERE e.id = ? AND d.account_id = ?`,
-  shot: `SELECT s.* FROM shots s JOIN episodes e ON e.id = s.episode_id
-         JOIN dramas d ON d.id = e.drama_id WHERE s.id = ? AND d.account_id = ?`,
-  character: `SELECT c.* FROM characters c JOIN dramas d ON d.id = c.drama_id
-              WHERE c.id = ? AND d.account_id = ?`,
-} as const;
-
-function owned<Row>(ctx: Context, kind: keyof typeof OWNED_SQL, id: number, account: Account) {
-  const row = ctx.db.prepare(OWNED_SQL[kind]).get(id, account.id) as Row | undefined;
-  return row ?? refuse(MSG[`${kind}Missing`]);
-}
-
-export const ownDrama = (ctx: Context, account: Account, id: number) =>
-  owned<DramaRow>(ctx, "drama", id, account);
-export const ownEpisode = (ctx: Context, account: Account, id: number) =>
-  owned<EpisodeRow>(ctx, "episode", id, account);
-export const ownShot = (ctx: Context, account: Account, id: number) =>
-  owned<ShotRow>(ctx, "shot", id, account);
-export const ownCharacter = (ctx: Context, account: Account, id: number) =>
-  owned<CharacterRow>(ctx, "character", id, account);
+/** A shot image's or a portrait's state, with its address once drawn. */
+export const imageAnswer = (state: string, path: string | null, baseUrl: string) => ({
+  status: state,
+  image: state === "done" ? mediaUrl(baseUrl, path) : undefined,
+});
 
 export function shotRecord(row: ShotRow, baseUrl: string): object {
   return {

@@ -52,12 +52,12 @@ void create_main_window(GtkApplication* app, const AppContext& context, bool aut
   register_asset_scheme(web_context, config.scheme.c_str(), *context.assets);
 
   auto* state =
-      new WindowState{Bridge(context.invoke_key, config.app_origin,
+      new WindowState(Bridge(context.invoke_key, config.app_origin,
                              CommandEnv{user_folders(), context.session_file_key},
                              [](std::string_view line) {
                                g_debug("%.*s", static_cast<int>(line.size()), line.data());
                              }),
-                      config.app_origin};
+                      config.app_origin);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   // The bridge answers through the content manager, so the state lives exactly as long.
   g_object_weak_ref(
@@ -67,15 +67,13 @@ void create_main_window(GtkApplication* app, const AppContext& context, bool aut
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
                                             "user-content-manager", content,
                                             "is-controlled-by-automation", automation, nullptr));
-  state->view = view;
-  g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&state->view));
+  state->watch(view);
   install_navigation_policy(view, *state);
   g_object_unref(content);  // the view holds both from here on
   g_object_unref(web_context);
 
   GtkWidget* window = gtk_application_window_new(app);
-  state->window = GTK_WINDOW(window);
-  g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&state->window));
+  state->watch(GTK_WINDOW(window));
   gtk_window_set_title(GTK_WINDOW(window), config.window.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), config.window.width, config.window.height);
   GdkGeometry limits{};

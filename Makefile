@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
 .PHONY: run test deps build format format-check \
-        test-shell test-window test-service test-ui test-e2e bench
+        test-shell test-window test-service test-ui test-e2e bench fuzz
 
 run: build
 	scripts/run $(BUILD_DIR)
@@ -36,6 +36,11 @@ test-e2e:
 
 bench: deps
 	scripts/bench
+
+# The shell core's libFuzzer targets, 300 s each (FUZZ_SECONDS=...); `make test` runs them briefly.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	scripts/fuzz --long $(FUZZ_SECONDS)
 
 format:
 	git ls-files 'shell/*.cpp' 'shell/*.h' 'bench/*.cpp' | xargs -r clang-format -i

@@ -219,38 +219,140 @@ describe("main window", { timeout: 90000 }, () => {
     const mistyped = await session.invoke("cache_image", { shotId: 12, dataUrl: "aGk=" });
     assert.match(mistyped.error, /cache_image.*shotId/);
 
-    // Posting past the bridge object, without this run's key.
-    const forged = await session.executeAsync(`
-      const reply = await window.webkit.messageHandlers.plotloomBridge.postMessage(
-        JSON.stringify({ key: "00000000000000000000000000000000", cmd: "save_token",
-                         args: { token: "forged" } }));
-      return JSON.parse(reply);`);
-    assert.equal(forged.ok, false);
-    assert.match(forged.error, /invoke key/);
+    // Page code cannot post past the bridge object: the channel lives in the bridge's own
+    // script world, not in the page's (a message without this run's key is refused by the
+    // core, see the shell unit tests).
+    const channel = await session.execute(
+      "return typeof window.webkit?.messageHandlers?.plotloomBridge",
+    );
+    assert.equal(channel, "undefined");
 
     assert.equal(readFileSync(sessionFile, "latin1"), before);
     assert.equal(existsSync(join(home, "cache", "com.velquar.plotloom")), false);
   });
 
-  test("a page of another origin gets no working bridge", async () => {
+  // A page of another origin can only ever sit in a frame of the app's page: the main frame
+  // never leaves the app (next test).
+  test("a frame of another origin gets no working bridge", async () => {
     const foreign = await startServer((req, res) => {
       res.writeHead(200, { "content-type": "text/html" });
       res.end("<!doctype html><title>elsewhere</title><p>elsewhere</p>");
     });
     servers.push(foreign);
     const before = readFileSync(sessionFile, "latin1");
-    await session.navigate(`${foreign.origin}/`);
-    assert.equal(await session.execute("return document.title"), "elsewhere");
-    assert.equal(await session.execute("return typeof window.__SHELL_INTERNALS__"), "undefined");
+    await session.navigate(`${APP_ORIGIN}/`);
+    await session.executeAsync(
+      `const frame = document.createElement("iframe");
+       await new Promise((resolve) => { frame.onload = resolve; frame.src = args[0];
+                                        document.body.append(frame); });`,
+      `${foreign.origin}/`,
+    );
+    const frames = await session.execute("return window.frames.length");
+    await session.request("POST", "/frame", { id: frames - 1 });
+    try {
+      assert.equal(await session.execute("return document.title"), "elsewhere");
+      assert.equal(await session.execute("return typeof window.__SHELL_INTERNALS__"), "undefined");
 
-    const posted = await session.executeAsync(`
-      const channel = window.webkit?.messageHandlers?.plotloomBridge;
-      if (!channel) return { reachable: false };
-      const reply = JSON.parse(await channel.postMessage(JSON.stringify(
-        { key: "00112233445566778899aabbccddeeff", cmd: "save_token", args: { token: "x" } })));
-      return { reachable: true, ok: reply.ok };`);
-    assert.notEqual(posted.ok, true);
+      const posted = await session.executeAsync(`
+        const channel = window.webkit?.messageHandlers?.plotloomBridge;
+        if (!channel) return { reachable: false };
+        const reply = JSON.parse(await channel.postMessage(JSON.stringify(
+          { key: "00112233445566778899aabbccddeeff", cmd: "save_token", args: { token: "x" } })));
+        return { reachable: true, ok: reply.ok };`);
+      assert.notEqual(posted.ok, true);
+      assert.deepEqual(posted, { reachable: false });
+    } finally {
+      await session.request("POST", "/frame/parent", {});
+    }
     assert.equal(readFileSync(sessionFile, "latin1"), before);
+  });
+
+  test("only the top frame gets the bridge, also in a frame of the app's own origin", async () => {
+    await session.navigate(`${APP_ORIGIN}/`);
+    const inFrame = await session.executeAsync(`
+      const frame = document.createElement("iframe");
+      await new Promise((resolve) => { frame.onload = resolve; frame.src = "/index.html";
+                                       document.body.append(frame); });
+      const win = frame.contentWindow;
+      return { fixture: win.document.documentElement.dataset.fixture,
+               bridge: typeof win.__SHELL_INTERNALS__,
+               channel: typeof win.webkit?.messageHandlers?.plotloomBridge };`);
+    assert.deepEqual(inFrame, { fixture: "ready", bridge: "undefined", channel: "undefined" });
+    assert.equal(await session.execute("return typeof window.__SHELL_INTERNALS__"), "object");
+  });
+
+  test("page script cannot take the main frame away from the app", async () => {
+    const foreign = await startServer((req, res) => {
+      res.writeHead(200, { "content-type": "text/html" });
+      res.end("<!doctype html><title>elsewhere</title><p>elsewhere</p>");
+    });
+    servers.push(foreign);
+    const targets = {
+      "a loopback web page": `${foreign.origin}/landing`,
+      "a blob: page": "blob",
+      "a data: page": "data:text/html,<title>elsewhere</title>",
+    };
+    const seen = {};
+    const expected = {};
+    for (const [what, target] of Object.entries(targets)) {
+      await session.navigate(`${APP_ORIGIN}/`);
+      // The marker lives as long as this document; the flag says the navigation began.
+      await session.execute(
+        `window.__stay = "app";
+         addEventListener("beforeunload", () => { window.__leaving = true; });
+         const target = arguments[0] === "blob"
+           ? URL.createObjectURL(new Blob(["<title>elsewhere</title>"], { type: "text/html" }))
+           : arguments[0];
+         setTimeout(() => { location.href = target; }, 0);`,
+        target,
+      );
+      // Either the navigation began here, or the document is already gone.
+      await waitFor(
+        () => session.execute('return window.__leaving === true || window.__stay !== "app"'),
+        { what: `the navigation to ${what} to start` },
+      );
+      // The driver answers once the main frame has no navigation pending.
+      const url = await session.url();
+      const page = await session.execute(
+        "return { stay: window.__stay, title: document.title, bridge: typeof window.__SHELL_INTERNALS__ }",
+      );
+      seen[what] = { url, ...page };
+      expected[what] = { url: `${APP_ORIGIN}/`, stay: "app", title: "织影工坊", bridge: "object" };
+    }
+    assert.deepEqual(seen, expected);
+    assert.ok(
+      foreign.seen.some((r) => r.url === "/landing"),
+      "the web page was asked for",
+    );
+  });
+
+  test("a web link the user clicks does not open inside the window", async () => {
+    const foreign = await startServer((req, res) => {
+      res.writeHead(200, { "content-type": "text/html" });
+      res.end("<!doctype html><title>elsewhere</title>");
+    });
+    servers.push(foreign);
+    await session.navigate(`${APP_ORIGIN}/`);
+    for (const target of ["_self", "_blank"]) {
+      const link = await session.execute(
+        `window.__stay = "app";
+         const a = document.createElement("a");
+         a.href = arguments[0]; a.target = arguments[1]; a.textContent = "link " + arguments[1];
+         a.style = "position:fixed;left:300px;top:300px;font-size:40px";
+         document.body.append(a);
+         return a;`,
+        `${foreign.origin}/clicked`,
+        target,
+      );
+      const elementId = Object.values(link)[0];
+      await session.request("POST", `/element/${elementId}/click`, {});
+      assert.equal(await session.url(), `${APP_ORIGIN}/`, target);
+      assert.equal(await session.execute("return window.__stay"), "app", target);
+      const handles = await session.request("GET", "/window/handles");
+      assert.equal(handles.length, 1, target);
+    }
+    // Handed to the system browser: the window itself never asked for the page.
+    assert.equal(foreign.seen.length, 0);
   });
 
   test("the page reaches a service of another origin with preflighted requests", async () => {

@@ -16,36 +16,51 @@ constexpr std::string_view kBuiltinFacilities[] = {
     "window", "webview", "event", "path", "menu", "tray", "image", "resources", "app",
 };
 
-constexpr char kScriptTemplate[] = R"JS((() => {
+// The page's own world: defines the bridge object. Calls cross to the bridge world as DOM
+// events carrying JSON text (only text crosses worlds unchanged); the bridge world takes a
+// call by cancelling its event, so a call nobody takes is rejected at once, not left hanging.
+constexpr char kPageScriptTemplate[] = R"JS((() => {
   "use strict";
   const origin = @ORIGIN@;
   if (window.location.origin !== origin || window.__SHELL_INTERNALS__ !== undefined) return;
-  const handlers = window.webkit && window.webkit.messageHandlers;
-  const channel = handlers && handlers[@CHANNEL@];
-  if (!channel) return;
-  const key = @KEY@;
-  const post = channel.postMessage;
+  const root = document;
   const apply = Reflect.apply;
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  const listen = EventTarget.prototype.addEventListener;
+  const NativeCustomEvent = CustomEvent;
+  const NativePromise = Promise;
   const stringify = JSON.stringify;
   const parse = JSON.parse;
-  const then = Promise.prototype.then;
-  const NativePromise = Promise;
+  const pending = new Map();
+  const { get: mapGet, set: mapSet, delete: mapDelete } = Map.prototype;
   const describe = (e) => (e && typeof e.message === "string" ? e.message : String(e));
+  let lastId = 0;
+  apply(listen, root, [@REPLY@, (event) => {
+    let answer;
+    try { answer = parse(event.detail); } catch (e) { return; }
+    const settle = answer !== null && typeof answer === "object" ? apply(mapGet, pending, [answer.id]) : undefined;
+    if (settle === undefined) return;
+    apply(mapDelete, pending, [answer.id]);
+    settle(answer.reply);
+  }]);
   function invoke(cmd, args, options) {
     return new NativePromise((resolve, reject) => {
-      let message;
+      const id = ++lastId;
       try {
-        // No prototype, so nothing the page adds to Object.prototype (toJSON, getters)
-        // ever sees the key.
-        message = stringify({ __proto__: null, key, cmd, args: args === undefined ? {} : args,
-                              options: options === undefined ? null : options });
-        const sent = apply(post, channel, [message]);
-        apply(then, sent, [(reply) => {
+        const call = stringify({ __proto__: null, id, cmd, args: args === undefined ? {} : args,
+                                 options: options === undefined ? null : options });
+        apply(mapSet, pending, [id, (reply) => {
           let answer;
           try { answer = parse(reply); } catch (e) { reject("malformed reply from the shell"); return; }
           if (answer.ok === true) resolve(answer.value); else reject(String(answer.error));
-        }, (e) => reject(describe(e))]);
+        }]);
+        const event = new NativeCustomEvent(@CALL@, { detail: call, cancelable: true });
+        if (apply(dispatch, root, [event])) {
+          apply(mapDelete, pending, [id]);
+          reject("the shell's bridge is not available");
+        }
       } catch (e) {
+        apply(mapDelete, pending, [id]);
         reject(describe(e));
       }
     });
@@ -56,12 +71,50 @@ constexpr char kScriptTemplate[] = R"JS((() => {
 })();
 )JS";
 
+// The bridge world: page scripts never run here, so its built-ins are its own and the key
+// in this closure is out of their reach.
+constexpr char kBridgeWorldScriptTemplate[] = R"JS((() => {
+  "use strict";
+  const origin = @ORIGIN@;
+  if (window.location.origin !== origin) return;
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers && handlers[@CHANNEL@];
+  if (!channel) return;
+  const key = @KEY@;
+  const describe = (e) => (e && typeof e.message === "string" ? e.message : String(e));
+  const failure = (e) => JSON.stringify({ ok: false, error: describe(e) });
+  const answer = (id, reply) =>
+    document.dispatchEvent(new CustomEvent(@REPLY@, { detail: JSON.stringify({ id, reply }) }));
+  document.addEventListener(@CALL@, (event) => {
+    if (typeof event.detail !== "string") return;
+    let call;
+    try { call = JSON.parse(event.detail); } catch (e) { return; }
+    if (call === null || typeof call !== "object") return;
+    event.preventDefault();
+    const id = call.id;
+    let message;
+    try {
+      message = JSON.stringify({ key, cmd: call.cmd, args: call.args, options: call.options });
+    } catch (e) {
+      answer(id, failure(e));
+      return;
+    }
+    channel.postMessage(message).then((reply) => answer(id, reply), (e) => answer(id, failure(e)));
+  });
+})();
+)JS";
+
+constexpr char kCallEvent[] = "plotloom-bridge-call";
+constexpr char kReplyEvent[] = "plotloom-bridge-reply";
+
 void replace_all(std::string& text, std::string_view marker, const std::string& value) {
   for (std::size_t at = text.find(marker); at != std::string::npos;
        at = text.find(marker, at + value.size())) {
     text.replace(at, marker.size(), value);
   }
 }
+
+constexpr char kInternalErrorReply[] = R"({"ok":false,"error":"internal error in the shell"})";
 
 std::string reply_text(const CommandResult& result) {
   json reply = result.ok() ? json{{"ok", true}, {"value", result.value()}}
@@ -114,6 +167,30 @@ std::string origin_of(std::string_view uri) {
   return origin + "://" + std::string(authority);
 }
 
+bool nests_deeper_than(std::string_view json_text, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (char c : json_text) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 bool is_builtin_command(std::string_view name) {
   const std::size_t dot = name.find('.');
   if (dot == std::string_view::npos) return false;
@@ -129,30 +206,65 @@ Bridge::Bridge(std::string invoke_key, std::string app_origin, CommandEnv env, L
       env_(std::move(env)),
       log_(std::move(log)) {}
 
-std::string Bridge::user_script() const {
-  std::string script = kScriptTemplate;
+std::string Bridge::page_script() const {
+  std::string script = kPageScriptTemplate;
+  replace_all(script, "@ORIGIN@", json(app_origin_).dump());
+  replace_all(script, "@CALL@", json(kCallEvent).dump());
+  replace_all(script, "@REPLY@", json(kReplyEvent).dump());
+  return script;
+}
+
+std::string Bridge::bridge_world_script() const {
+  std::string script = kBridgeWorldScriptTemplate;
   replace_all(script, "@ORIGIN@", json(app_origin_).dump());
   replace_all(script, "@CHANNEL@", json(kBridgeChannel).dump());
+  replace_all(script, "@CALL@", json(kCallEvent).dump());
+  replace_all(script, "@REPLY@", json(kReplyEvent).dump());
   replace_all(script, "@KEY@", json(invoke_key_).dump());
   return script;
 }
 
-std::string Bridge::handle(std::string_view page_uri, std::string_view message) const {
-  return reply_text(answer(page_uri, message));
+std::string Bridge::handle(std::string_view page_uri, std::string_view message) const noexcept {
+  // The page's promise waits on this answer: whatever goes wrong becomes an error reply.
+  try {
+    return reply_text(answer(page_uri, message));
+  } catch (const std::exception& e) {
+    try {
+      return reply_text(Error{std::string("internal error in the shell: ") + e.what()});
+    } catch (...) {
+    }
+  } catch (...) {
+  }
+  try {
+    return kInternalErrorReply;
+  } catch (...) {
+    return {};  // not even a short string fits in memory; the glue answers for us
+  }
 }
 
 CommandResult Bridge::answer(std::string_view page_uri, std::string_view message) const {
+  // The key first, on the raw text: a message without it costs one comparison.
+  const std::string expected_start = "{\"key\":\"" + invoke_key_ + "\"";
+  if (!keys_equal(message.substr(0, expected_start.size()), expected_start)) {
+    log_("bridge: message with a missing or wrong invoke key refused");
+    return Error{"message refused: invalid invoke key"};
+  }
+  if (message.size() > kMaxBridgeMessageBytes) {
+    log_("bridge: oversized message refused");
+    return Error{"message refused: larger than " + std::to_string(kMaxBridgeMessageBytes) +
+                 " bytes"};
+  }
+  if (nests_deeper_than(message, kMaxBridgeMessageDepth)) {
+    log_("bridge: deeply nested message refused");
+    return Error{"message refused: nested deeper than " + std::to_string(kMaxBridgeMessageDepth) +
+                 " levels"};
+  }
   const json parsed = json::parse(message, nullptr, false);
   if (!parsed.is_object() || !parsed.contains("cmd") || !parsed["cmd"].is_string()) {
     log_("bridge: malformed message refused");
     return Error{"malformed bridge message"};
   }
   const std::string cmd = parsed["cmd"].get<std::string>();
-  const json* key = parsed.contains("key") ? &parsed["key"] : nullptr;
-  if (key == nullptr || !key->is_string() || !keys_equal(key->get<std::string>(), invoke_key_)) {
-    log_("bridge: message with a missing or wrong invoke key refused");
-    return Error{"command " + cmd + " refused: invalid invoke key"};
-  }
   if (origin_of(page_uri) != app_origin_) {
     log_("bridge: message from a foreign page refused");
     return Error{"command " + cmd + " not allowed"};

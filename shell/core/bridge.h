@@ -13,6 +13,22 @@ namespace plotloom {
 // Name of the web view's message channel the bridge script posts to.
 inline constexpr const char* kBridgeChannel = "plotloomBridge";
 
+// The isolated script world that alone holds the channel and the invoke key. Only the top
+// frame's copy of the bridge script runs in it, so every message comes from the top frame,
+// and nothing the page's own scripts do (prototypes, globals) can reach the key.
+inline constexpr const char* kBridgeWorld = "plotloom-bridge";
+
+// A message larger than this is refused unread: the largest command (a cached image at its
+// size cap, in Base64) fits well inside it.
+inline constexpr std::size_t kMaxBridgeMessageBytes = 48 * 1024 * 1024;
+
+// Nesting deeper than this is refused before parsing; the commands take flat arguments.
+inline constexpr int kMaxBridgeMessageDepth = 16;
+
+// Whether the JSON text nests arrays and objects deeper than `limit`, counted in one pass
+// without recursion (brackets inside strings do not count).
+bool nests_deeper_than(std::string_view json_text, int limit);
+
 // 128 bits from the OS random source, as 32 lower-case hex digits.
 Result<std::string> draw_invoke_key();
 
@@ -31,12 +47,18 @@ class Bridge {
 
   Bridge(std::string invoke_key, std::string app_origin, CommandEnv env, Logger log);
 
-  // The document-start script for the app's own frames; the key lives only in its closure.
-  std::string user_script() const;
+  // The document-start script for the app's top frame in the page's own world: it defines
+  // __SHELL_INTERNALS__ and hands calls to the bridge world through DOM events. No key.
+  std::string page_script() const;
+
+  // The document-start script for the app's top frame in the bridge world: it holds the key
+  // and posts each call to the channel as {"key":...,"cmd":...,"args":...,"options":...},
+  // the key first so it can be checked before the rest is parsed.
+  std::string bridge_world_script() const;
 
   // Answers one message from the page at `page_uri`, always, as the JSON text
-  // {"ok":true,"value":...} or {"ok":false,"error":"..."}.
-  std::string handle(std::string_view page_uri, std::string_view message) const;
+  // {"ok":true,"value":...} or {"ok":false,"error":"..."}; nothing escapes as an exception.
+  std::string handle(std::string_view page_uri, std::string_view message) const noexcept;
 
  private:
   CommandResult answer(std::string_view page_uri, std::string_view message) const;

@@ -1,6 +1,7 @@
 // One wrapper per file-system call; each failure carries the OS's description.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,15 +13,18 @@ namespace plotloom {
 // left for the file operation that follows to report.
 void make_folders(const std::string& path);
 
-bool path_exists(const std::string& path);
+// False only when nothing is there; any other failure to look (a folder that denies
+// access, a name too long) is an error, so it is never mistaken for absence.
+Result<bool> path_exists(const std::string& path);
 
-Result<std::string> read_file(const std::string& path);
+// Reads a regular file of at most `max_bytes`. Anything else (a FIFO, a device, a file
+// that is or grows too large) is refused without blocking and without reading past the cap.
+Result<std::string> read_regular_file(const std::string& path, std::size_t max_bytes);
 
-// Replaces the file's whole content in place (created 0666 narrowed by the umask).
-Result<Unit> write_file(const std::string& path, std::string_view content);
-
-// Writes a temporary file beside `path`, flushes it and renames it over `path`, so a crash
-// or a full disk leaves either the old content or the new one, never a part.
+// Writes a temporary file beside `path` (created with `mode` narrowed by the umask, never
+// through a link), flushes it and renames it over `path`. A crash or a full disk leaves
+// either the old content or the new one, never a part; a link planted at `path` is
+// replaced, never followed.
 Result<Unit> write_file_atomically(const std::string& path, std::string_view content,
                                    unsigned mode);
 

@@ -6,26 +6,42 @@
 
 namespace plotloom {
 
+std::optional<std::string> shot_id_fault(std::string_view shot_id) {
+  if (shot_id.empty()) return "it is empty";
+  // A leading dot would give hidden names ("..png") and is how temporary files start.
+  if (shot_id.front() == '.') return "it must not begin with \".\"";
+  // Room for ".png" and the temporary name's suffix within the 255-byte name limit.
+  if (shot_id.size() > 200) return "it is longer than 200 bytes";
+  for (char c : shot_id) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\') return "it must not contain \"/\" or \"\\\"";
+    if (byte < 0x20 || byte == 0x7f) return "it must not contain control characters or NUL";
+  }
+  return std::nullopt;
+}
+
 Result<std::string> cache_image(const UserFolders& folders, std::string_view shot_id,
                                 std::string_view data_url) {
   constexpr std::string_view kPrefix = "data:image/png;base64,";
   std::string_view payload = data_url;
   if (payload.starts_with(kPrefix)) payload.remove_prefix(kPrefix.size());
 
+  // Checked on the text, before decoding allocates anything.
+  if (payload.size() / 4 * 3 > kMaxCachedImageBytes) {
+    return Error{"image data larger than " + std::to_string(kMaxCachedImageBytes) + " bytes"};
+  }
   auto decoded = base64_decode(payload);
   if (!decoded.ok()) return Error{"image data: " + decoded.error()};
 
   // The id becomes a file name: it must not reach outside the cache folder or cut the path.
-  if (shot_id.find('/') != std::string_view::npos || shot_id.find('\0') != std::string_view::npos) {
-    return Error{"invalid shot id: it must not contain \"/\" or NUL"};
-  }
+  if (auto fault = shot_id_fault(shot_id)) return Error{"invalid shot id: " + *fault};
 
   const std::string folder = app_folder(folders.cache);
   make_folders(folder);
   const std::string path = folder + "/" + std::string(shot_id) + ".png";
   const auto& bytes = decoded.value();
-  auto written =
-      write_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  auto written = write_file_atomically(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0666);
   if (!written.ok()) return Error{written.error()};
   return utf8_lossy(path);
 }

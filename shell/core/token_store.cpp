@@ -23,8 +23,10 @@ std::string TokenStore::session_path() const {
 
 Result<std::string> TokenStore::load_token() const {
   const std::string path = session_path();
-  if (!path_exists(path)) return std::string();
-  auto content = read_file(path);
+  auto exists = path_exists(path);
+  if (!exists.ok()) return Error{exists.error()};
+  if (!exists.value()) return std::string();
+  auto content = read_regular_file(path, kMaxSessionFileBytes);
   if (!content.ok()) return Error{content.error()};
   if (auto bad = utf8_error(content.value())) return Error{"session file: " + *bad};
   auto decoded = base64_decode(trim_unicode_whitespace(content.value()));
@@ -38,12 +40,16 @@ Result<std::string> TokenStore::load_token() const {
 
 Result<Unit> TokenStore::save_token(std::string_view token) const {
   const std::string text = base64_encode(scramble(token, key_));
+  // Never write what load_token would refuse to read back.
+  if (text.size() > kMaxSessionFileBytes) return Error{"session token too long"};
   return write_file_atomically(session_path(), text, 0600);
 }
 
 Result<Unit> TokenStore::clear_token() const {
   const std::string path = session_path();
-  if (!path_exists(path)) return Unit{};
+  auto exists = path_exists(path);
+  if (!exists.ok()) return Error{exists.error()};
+  if (!exists.value()) return Unit{};
   return remove_file(path);
 }
 

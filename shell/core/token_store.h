@@ -12,6 +12,10 @@ namespace plotloom {
 
 inline constexpr std::size_t kSessionFileKeyLength = 33;
 
+// Far above any token the service issues; a larger file is damaged or planted, and
+// reading it whole would only stall start-up.
+inline constexpr std::size_t kMaxSessionFileBytes = 64 * 1024;
+
 // Byte i of `data` combined with key byte (i mod 33); applying it twice gives `data` back.
 std::string scramble(std::string_view data, std::string_view key);
 

@@ -3,16 +3,12 @@
 
 #include <webkit2/webkit2.h>
 
-#include "bridge.h"
+#include "window_state.h"
 
 namespace plotloom::gtk {
 
-// Adds the bridge script for frames of `app_origin` only and answers every message on the
-// bridge channel. `bridge` must outlive the content manager.
-void install_bridge(WebKitUserContentManager* manager, const Bridge& bridge,
-                    const std::string& app_origin);
-
-// The web view whose page the messages come from; set once it exists.
-void attach_bridge_view(WebKitUserContentManager* manager, WebKitWebView* view);
+// Adds the bridge scripts to the app's top frame only (the key in an isolated world of its
+// own) and answers every message on the bridge channel. `state` must outlive `manager`.
+void install_bridge(WebKitUserContentManager* manager, WindowState& state);
 
 }  // namespace plotloom::gtk

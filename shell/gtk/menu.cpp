@@ -24,25 +24,30 @@ void append_submenu(GMenu* bar, const char* label, std::initializer_list<GMenu*>
   g_object_unref(menu);
 }
 
+// The application's actions get the configuration, which lives as long as the application.
 void on_about(GSimpleAction*, GVariant*, gpointer data) {
-  auto* app = GTK_APPLICATION(data);
-  GtkWindow* parent = gtk_application_get_active_window(app);
+  const auto& config = *static_cast<const AppConfig*>(data);
+  GtkWindow* parent =
+      gtk_application_get_active_window(GTK_APPLICATION(g_application_get_default()));
   gtk_show_about_dialog(parent, "program-name", g_get_application_name(), "version",
-                        g_object_get_data(G_OBJECT(app), "plotloom-version"), "logo",
+                        config.version.c_str(), "logo",
                         parent ? gtk_window_get_icon(parent) : nullptr, nullptr);
 }
 
-void on_quit(GSimpleAction*, GVariant*, gpointer data) { g_application_quit(G_APPLICATION(data)); }
-
-WebKitWebView* view_of(gpointer window) {
-  return WEBKIT_WEB_VIEW(g_object_get_data(G_OBJECT(window), "plotloom-view"));
+void on_quit(GSimpleAction*, GVariant*, gpointer) {
+  g_application_quit(g_application_get_default());
 }
 
-void run_editing(gpointer window, const char* command) {
-  webkit_web_view_execute_editing_command(view_of(window), command);
+// The window's actions get its state; `w` names it as GtkWindow below.
+GtkWindow* window_of(gpointer state) { return static_cast<WindowState*>(state)->window; }
+
+void run_editing(gpointer state, const char* command) {
+  if (WebKitWebView* view = static_cast<WindowState*>(state)->view) {
+    webkit_web_view_execute_editing_command(view, command);
+  }
 }
 
-void on_close(GSimpleAction*, GVariant*, gpointer w) { gtk_window_close(GTK_WINDOW(w)); }
+void on_close(GSimpleAction*, GVariant*, gpointer w) { gtk_window_close(window_of(w)); }
 void on_undo(GSimpleAction*, GVariant*, gpointer w) { run_editing(w, WEBKIT_EDITING_COMMAND_UNDO); }
 void on_redo(GSimpleAction*, GVariant*, gpointer w) { run_editing(w, WEBKIT_EDITING_COMMAND_REDO); }
 void on_cut(GSimpleAction*, GVariant*, gpointer w) { run_editing(w, WEBKIT_EDITING_COMMAND_CUT); }
@@ -53,10 +58,10 @@ void on_paste(GSimpleAction*, GVariant*, gpointer w) {
 void on_select_all(GSimpleAction*, GVariant*, gpointer w) {
   run_editing(w, WEBKIT_EDITING_COMMAND_SELECT_ALL);
 }
-void on_minimize(GSimpleAction*, GVariant*, gpointer w) { gtk_window_iconify(GTK_WINDOW(w)); }
+void on_minimize(GSimpleAction*, GVariant*, gpointer w) { gtk_window_iconify(window_of(w)); }
 
 void on_maximize(GSimpleAction*, GVariant*, gpointer w) {
-  GtkWindow* window = GTK_WINDOW(w);
+  GtkWindow* window = window_of(w);
   if (gtk_window_is_maximized(window)) {
     gtk_window_unmaximize(window);
   } else {
@@ -65,14 +70,14 @@ void on_maximize(GSimpleAction*, GVariant*, gpointer w) {
 }
 
 void on_fullscreen(GSimpleAction*, GVariant*, gpointer w) {
-  GtkWidget* widget = GTK_WIDGET(w);
-  GdkWindow* gdk_window = gtk_widget_get_window(widget);
+  GtkWindow* window = window_of(w);
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
   const bool is_fullscreen =
       gdk_window && (gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_FULLSCREEN);
   if (is_fullscreen) {
-    gtk_window_unfullscreen(GTK_WINDOW(w));
+    gtk_window_unfullscreen(window);
   } else {
-    gtk_window_fullscreen(GTK_WINDOW(w));
+    gtk_window_fullscreen(window);
   }
 }
 
@@ -83,9 +88,8 @@ void install_menu(GtkApplication* app, const AppConfig& config) {
       {"about", on_about, nullptr, nullptr, nullptr, {}},
       {"quit", on_quit, nullptr, nullptr, nullptr, {}},
   };
-  g_action_map_add_action_entries(G_ACTION_MAP(app), app_actions, G_N_ELEMENTS(app_actions), app);
-  g_object_set_data_full(G_OBJECT(app), "plotloom-version", g_strdup(config.version.c_str()),
-                         g_free);
+  g_action_map_add_action_entries(G_ACTION_MAP(app), app_actions, G_N_ELEMENTS(app_actions),
+                                  const_cast<AppConfig*>(&config));
 
   const std::string about = "关于" + config.product_name;
   const std::string quit = "退出" + config.product_name;
@@ -123,7 +127,7 @@ void install_menu(GtkApplication* app, const AppConfig& config) {
   }
 }
 
-void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view) {
+void add_window_actions(GtkApplicationWindow* window, WindowState& state) {
   static const GActionEntry actions[] = {
       {"close", on_close, nullptr, nullptr, nullptr, {}},
       {"undo", on_undo, nullptr, nullptr, nullptr, {}},
@@ -136,8 +140,7 @@ void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view) {
       {"minimize", on_minimize, nullptr, nullptr, nullptr, {}},
       {"maximize", on_maximize, nullptr, nullptr, nullptr, {}},
   };
-  g_object_set_data(G_OBJECT(window), "plotloom-view", view);
-  g_action_map_add_action_entries(G_ACTION_MAP(window), actions, G_N_ELEMENTS(actions), window);
+  g_action_map_add_action_entries(G_ACTION_MAP(window), actions, G_N_ELEMENTS(actions), &state);
 }
 
 }  // namespace plotloom::gtk

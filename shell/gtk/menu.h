@@ -5,12 +5,15 @@
 #include <webkit2/webkit2.h>
 
 #include "app_context.h"
+#include "window_state.h"
 
 namespace plotloom::gtk {
 
+// Installs the menu bar and the application-level actions; `config` must outlive `app`.
 void install_menu(GtkApplication* app, const AppConfig& config);
 
-// The window-level actions the menu names (close, editing, full screen, minimize, maximize).
-void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view);
+// The window-level actions the menu names (close, editing, full screen, minimize, maximize);
+// `state` must outlive `window`.
+void add_window_actions(GtkApplicationWindow* window, WindowState& state);
 
 }  // namespace plotloom::gtk

@@ -2,10 +2,11 @@
 
 #include <webkit2/webkit2.h>
 
-#include "bridge.h"
 #include "bridge_glue.h"
 #include "menu.h"
+#include "navigation_glue.h"
 #include "scheme_handler.h"
+#include "window_state.h"
 
 namespace plotloom::gtk {
 namespace {
@@ -50,22 +51,29 @@ void create_main_window(GtkApplication* app, const AppContext& context, bool aut
   webkit_web_context_set_automation_allowed(web_context, automation);
   register_asset_scheme(web_context, config.scheme.c_str(), *context.assets);
 
-  auto* bridge = new Bridge(
-      context.invoke_key, config.app_origin, CommandEnv{user_folders(), context.session_file_key},
-      [](std::string_view line) { g_debug("%.*s", static_cast<int>(line.size()), line.data()); });
+  auto* state =
+      new WindowState(Bridge(context.invoke_key, config.app_origin,
+                             CommandEnv{user_folders(), context.session_file_key},
+                             [](std::string_view line) {
+                               g_debug("%.*s", static_cast<int>(line.size()), line.data());
+                             }),
+                      config.app_origin);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  g_object_set_data_full(G_OBJECT(content), "plotloom-bridge", bridge,
-                         [](gpointer p) { delete static_cast<Bridge*>(p); });
-  install_bridge(content, *bridge, config.app_origin);
+  // The bridge answers through the content manager, so the state lives exactly as long.
+  g_object_weak_ref(
+      G_OBJECT(content), [](gpointer p, GObject*) { delete static_cast<WindowState*>(p); }, state);
+  install_bridge(content, *state);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
                                             "user-content-manager", content,
                                             "is-controlled-by-automation", automation, nullptr));
-  attach_bridge_view(content, view);
+  state->watch(view);
+  install_navigation_policy(view, *state);
   g_object_unref(content);  // the view holds both from here on
   g_object_unref(web_context);
 
   GtkWidget* window = gtk_application_window_new(app);
+  state->watch(GTK_WINDOW(window));
   gtk_window_set_title(GTK_WINDOW(window), config.window.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), config.window.width, config.window.height);
   GdkGeometry limits{};
@@ -77,7 +85,7 @@ void create_main_window(GtkApplication* app, const AppContext& context, bool aut
   GdkPixbuf* icon = window_icon(context);
   gtk_window_set_icon(GTK_WINDOW(window), icon);
   g_object_unref(icon);
-  add_window_actions(GTK_APPLICATION_WINDOW(window), view);
+  add_window_actions(GTK_APPLICATION_WINDOW(window), *state);
 
   if (automation) {
     g_signal_connect(webkit_web_view_get_context(view), "automation-started",

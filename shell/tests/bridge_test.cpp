@@ -23,8 +23,12 @@ class BridgeTest : public ::testing::Test {
   Bridge bridge{kInvokeKey, "app://localhost", CommandEnv{home.user_folders(), kKey},
                 [this](std::string_view line) { log.emplace_back(line); }};
 
+  // The bridge script writes the key first; so does this.
   json send(const json& message, const std::string& page = kPage) {
-    return json::parse(bridge.handle(page, message.dump()));
+    nlohmann::ordered_json ordered = nlohmann::ordered_json::object();
+    if (message.contains("key")) ordered["key"] = message["key"];
+    for (const auto& [name, value] : message.items()) ordered[name] = value;
+    return json::parse(bridge.handle(page, ordered.dump()));
   }
   json invoke(const std::string& cmd, const json& args = json::object(),
               const std::string& page = kPage) {
@@ -124,12 +128,83 @@ TEST_F(BridgeTest, AnswersMalformedMessages) {
   }
 }
 
-TEST_F(BridgeTest, ScriptCarriesKeyAndOriginAsStringLiterals) {
+TEST_F(BridgeTest, ScriptsCarryKeyAndOriginAsStringLiteralsAndOnlyTheBridgeWorldHasTheKey) {
   Bridge odd{kInvokeKey, "app://local\"host</script>", CommandEnv{}, [](std::string_view) {}};
-  const std::string script = odd.user_script();
-  EXPECT_NE(script.find("const key = \"" + kInvokeKey + "\";"), std::string::npos);
-  EXPECT_NE(script.find("const origin = \"app://local\\\"host</script>\";"), std::string::npos);
-  EXPECT_NE(script.find("writable: false"), std::string::npos);
+  const std::string world = odd.bridge_world_script();
+  const std::string page = odd.page_script();
+  EXPECT_NE(world.find("const key = \"" + kInvokeKey + "\";"), std::string::npos);
+  for (const std::string& script : {world, page}) {
+    EXPECT_NE(script.find("const origin = \"app://local\\\"host</script>\";"), std::string::npos);
+  }
+  EXPECT_EQ(page.find(kInvokeKey), std::string::npos);
+  EXPECT_NE(page.find("writable: false"), std::string::npos);
+}
+
+// What the page can send costs at most one pass over the text before it is refused, and
+// nothing in it can overflow the stack.
+TEST_F(BridgeTest, ChecksTheKeyBeforeParsingAndBoundsSizeAndDepth) {
+  const std::string key_start = "{\"key\":\"" + kInvokeKey + "\",";
+  const auto nested = [](std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+  };
+  struct Case {
+    std::string what;
+    std::string message;
+    std::string expected_error;
+  };
+  const Case cases[] = {
+      {"deep, no key", "{\"cmd\":\"load_token\",\"x\":" + nested(1'000'000) + "}",
+       "invalid invoke key"},
+      {"key not first", "{\"cmd\":\"load_token\",\"key\":\"" + kInvokeKey + "\"}",
+       "invalid invoke key"},
+      {"deep, with key", key_start + "\"cmd\":\"load_token\",\"x\":" + nested(1'000'000) + "}",
+       "nested deeper than 16 levels"},
+      {"one level too deep", key_start + "\"cmd\":\"load_token\",\"x\":" + nested(16) + "}",
+       "nested deeper than 16 levels"},
+      {"too large",
+       key_start + "\"cmd\":\"save_token\",\"args\":{\"token\":\"" +
+           std::string(kMaxBridgeMessageBytes, 'a') + "\"}}",
+       "larger than"},
+  };
+  for (const Case& c : cases) {
+    auto reply = json::parse(bridge.handle(kPage, c.message));
+    EXPECT_EQ(reply["ok"], false) << c.what;
+    EXPECT_NE(reply["error"].get<std::string>().find(c.expected_error), std::string::npos)
+        << c.what << ": " << reply["error"];
+  }
+  EXPECT_EQ(log.size(), std::size(cases));
+  // Nesting up to the limit is still an ordinary message.
+  auto deepest = json::parse(
+      bridge.handle(kPage, key_start + "\"cmd\":\"load_token\",\"x\":" + nested(15) + "}"));
+  EXPECT_EQ(deepest["ok"], true) << deepest;
+  EXPECT_TRUE(fs::is_empty(home.path() / ".local/share/com.velquar.plotloom"));
+}
+
+// An exception anywhere below the entry becomes an error answer; the process goes on.
+TEST_F(BridgeTest, AnswersAnErrorWhenSomethingThrows) {
+  const std::string refused = R"({"cmd":"load_token"})";  // no key: the logger is called
+  Bridge throws_std{kInvokeKey, "app://localhost", CommandEnv{home.user_folders(), kKey},
+                    [](std::string_view) { throw std::runtime_error("log is full"); }};
+  EXPECT_EQ(json::parse(throws_std.handle(kPage, refused)),
+            json({{"ok", false}, {"error", "internal error in the shell: log is full"}}));
+  Bridge throws_other{kInvokeKey, "app://localhost", CommandEnv{home.user_folders(), kKey},
+                      [](std::string_view) { throw 42; }};
+  EXPECT_EQ(json::parse(throws_other.handle(kPage, refused)),
+            json({{"ok", false}, {"error", "internal error in the shell"}}));
+  static_assert(noexcept(throws_std.handle(kPage, refused)));
+}
+
+TEST(NestsDeeperThan, CountsBracketsOutsideStringsOnly) {
+  const std::pair<std::string, bool> cases[] = {
+      {"[[[]]]", true},
+      {"[[]]", false},
+      {R"({"a":{"b":[]}})", true},
+      {R"({"a":"[[[[[[","b":{}})", false},
+      {R"({"a":"\"[[[[","b":{}})", false},  // an escaped quote does not end the string
+      {R"({"a":"\\","b":[[[]]]})", true},   // an escaped backslash does
+      {"]]]][[", false},
+  };
+  for (const auto& [text, deeper] : cases) EXPECT_EQ(nests_deeper_than(text, 2), deeper) << text;
 }
 
 TEST(InvokeKey, IsFreshHexOf128Bits) {

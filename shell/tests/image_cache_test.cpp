@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "base64.h"
 #include "temp_folder.h"
 
@@ -68,6 +71,70 @@ TEST_F(ImageCacheTest, RefusalsTouchNothing) {
     EXPECT_NE(result.error().find("shot id"), std::string::npos) << result.error();
   }
   EXPECT_FALSE(fs::exists(home.path() / ".cache"));
+}
+
+TEST_F(ImageCacheTest, RefusesIdsThatAreNoPlainFileName) {
+  const std::string payload = base64_encode(kImage);
+  const std::string ids[] = {
+      "",
+      ".",
+      "..",
+      ".hidden",
+      "a\nb",
+      "a\\b",
+      "tab\there",
+      std::string("del\x7f"),
+      std::string(201, '1'),
+  };
+  for (const std::string& id : ids) {
+    auto result = cache_image(folders, id, payload);
+    ASSERT_FALSE(result.ok()) << id;
+    EXPECT_NE(result.error().find("invalid shot id"), std::string::npos) << result.error();
+  }
+  EXPECT_FALSE(fs::exists(home.path() / ".cache"));
+  // Dots elsewhere, and the longest name, are fine.
+  for (const std::string& id :
+       {std::string("shot.v2"), std::string("a..b"), std::string(200, '2')}) {
+    EXPECT_TRUE(cache_image(folders, id, payload).ok()) << id;
+  }
+}
+
+TEST_F(ImageCacheTest, ReplacesAPlantedLinkInsteadOfWritingThroughIt) {
+  const fs::path outside = home.path() / "outside.txt";
+  testing::write_bytes(outside, "keep me");
+  fs::create_directories(folder());
+  fs::create_symlink(outside, folder() / "12.png");
+  auto path = cache_image(folders, "12", base64_encode(kImage));
+  ASSERT_TRUE(path.ok()) << path.error();
+  EXPECT_EQ(testing::read_bytes(outside), "keep me");
+  EXPECT_FALSE(fs::is_symlink(folder() / "12.png"));
+  EXPECT_EQ(testing::read_bytes(folder() / "12.png"), kImage);
+}
+
+TEST_F(ImageCacheTest, RefusesImagesOverTheCapBeforeDecoding) {
+  const std::string over((kMaxCachedImageBytes / 3 + 1) * 4, 'A');
+  auto result = cache_image(folders, "12", over);
+  ASSERT_FALSE(result.ok());
+  EXPECT_NE(result.error().find("larger than"), std::string::npos) << result.error();
+  EXPECT_FALSE(fs::exists(home.path() / ".cache"));
+  // At the cap exactly, it is written.
+  const std::string at_cap(kMaxCachedImageBytes / 3 * 4, 'A');
+  EXPECT_TRUE(cache_image(folders, "13", at_cap).ok());
+}
+
+// Written beside and renamed into place: no half-written or leftover file, also on failure.
+TEST_F(ImageCacheTest, WritesAtomicallyAndLeavesNothingBehind) {
+  ASSERT_TRUE(cache_image(folders, "12", base64_encode(kImage)).ok());
+  ASSERT_TRUE(cache_image(folders, "12", base64_encode("new")).ok());
+  fs::create_directories(folder() / "13.png");
+  EXPECT_FALSE(cache_image(folders, "13", base64_encode(kImage)).ok());
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"12.png", "13.png"}));
+  EXPECT_EQ(testing::read_bytes(folder() / "12.png"), "new");
 }
 
 TEST_F(ImageCacheTest, AnsweredPathReplacesInvalidUtf8) {

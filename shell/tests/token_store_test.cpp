@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "base64.h"
 #include "temp_folder.h"
 
@@ -145,6 +147,66 @@ TEST_F(TokenStoreTest, FileSystemFailuresComeBackAsErrors) {
   auto saved = blocked.save_token("tok");
   ASSERT_FALSE(saved.ok());
   EXPECT_NE(saved.error().find("Not a directory"), std::string::npos) << saved.error();
+}
+
+// Whatever sits at the file's place, load_token answers quickly with an error or a token,
+// never waits on it and never reads more than a session file can hold.
+TEST_F(TokenStoreTest, ReadsOnlyASmallRegularFile) {
+  fs::create_directories(folder());
+  const auto plant = [&](const std::string& what) {
+    fs::remove(file());
+    if (what == "fifo") {
+      ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    } else if (what == "link to /dev/zero") {
+      fs::create_symlink("/dev/zero", file());
+    } else if (what == "256 MiB file") {
+      std::ofstream(file()).close();
+      fs::resize_file(file(), 256u << 20);  // sparse: costs no disk
+    } else if (what == "one byte over the cap") {
+      testing::write_bytes(file(), std::string(kMaxSessionFileBytes + 1, 'A'));
+    }
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"fifo", "not a regular file"},
+      {"link to /dev/zero", "not a regular file"},
+      {"256 MiB file", "larger than 65536 bytes"},
+      {"one byte over the cap", "larger than 65536 bytes"},
+  };
+  for (const auto& [what, fault] : cases) {
+    plant(what);
+    auto loaded = store.load_token();
+    ASSERT_FALSE(loaded.ok()) << what;
+    EXPECT_NE(loaded.error().find(fault), std::string::npos) << what << ": " << loaded.error();
+  }
+  // A link to a proper session file is still read.
+  fs::remove(file());
+  testing::write_bytes(home.path() / "elsewhere.dat", base64_encode(scramble("tok_link", kKey)));
+  fs::create_symlink(home.path() / "elsewhere.dat", file());
+  EXPECT_EQ(store.load_token().value(), "tok_link");
+}
+
+// Only "nothing there" means no session: a lookup that fails for another reason is an error.
+TEST_F(TokenStoreTest, LookupFailuresAreErrorsNotAbsence) {
+  fs::create_directories(home.path() / ".local");
+  fs::create_symlink("share", home.path() / ".local/share");  // a link to itself
+  for (auto result : {store.load_token().ok(), store.clear_token().ok()}) EXPECT_FALSE(result);
+  auto loaded = store.load_token();
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_NE(loaded.error().find("Too many levels of symbolic links"), std::string::npos)
+      << loaded.error();
+
+  TokenStore long_name(UserFolders{(home.path() / std::string(300, 'x')).string(), ""}, kKey);
+  auto too_long = long_name.load_token();
+  ASSERT_FALSE(too_long.ok());
+  EXPECT_NE(too_long.error().find("File name too long"), std::string::npos) << too_long.error();
+}
+
+TEST_F(TokenStoreTest, RefusesToSaveWhatCouldNotBeReadBack) {
+  const std::string largest(kMaxSessionFileBytes / 4 * 3, 't');
+  ASSERT_TRUE(store.save_token(largest).ok());
+  EXPECT_EQ(store.load_token().value(), largest);
+  EXPECT_FALSE(store.save_token(largest + "t").ok());
+  EXPECT_EQ(store.load_token().value(), largest);
 }
 
 TEST_F(TokenStoreTest, NoKnownFolderFallsBackToTheWorkingFolder) {

@@ -5,8 +5,9 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: run test deps build format format-check \
+.PHONY: run test deps build install package format format-check \
         test-shell test-window test-service test-ui test-e2e bench
 
 run: build
@@ -21,6 +22,13 @@ deps:
 build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The client alone: `make install PREFIX=…` (DESTDIR is honoured too), or a Debian package
+# in build/packages/.
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+package: build
+	cpack --config $(BUILD_DIR)/CPackConfig.cmake
 
 # Single suites, for working on one part (each assumes `make deps` has run).
 test-shell:

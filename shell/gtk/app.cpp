@@ -10,13 +10,14 @@
 #include "app_context.h"
 #include "build_settings.h"
 #include "menu.h"
+#include "product.h"
 #include "window.h"
 
 namespace plotloom::gtk {
 namespace {
 
 [[noreturn]] void fail_startup(const std::string& cause) {
-  std::fprintf(stderr, "启动织影工坊失败: %s\n", cause.c_str());
+  std::fprintf(stderr, "启动%s失败: %s\n", product::kName, cause.c_str());
   std::exit(101);
 }
 
@@ -55,8 +56,12 @@ void run(int argc, char** argv) {
   auto context = assemble_context_on_startup_thread(settings, embedded_asset_table());
   if (!context.ok()) fail_startup("cannot assemble the application context: " + context.error());
 
-  if (!gtk_init_check(nullptr, nullptr)) fail_startup("cannot open the display");
   const AppConfig& config = context.value().config;
+  // Both parts of the window's WM_CLASS are the identifier, which the desktop entry's
+  // StartupWMClass names (GDK would capitalise the class; set after it reads its options).
+  g_set_prgname(config.identifier.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) fail_startup("cannot open the display");
+  gdk_set_program_class(config.identifier.c_str());
   g_set_application_name(config.product_name.c_str());
 
   GtkApplication* app = gtk_application_new(config.identifier.c_str(), G_APPLICATION_NON_UNIQUE);

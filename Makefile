@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
 .PHONY: run test deps build install package format format-check \
-        test-shell test-window test-service test-ui test-e2e bench
+        test-shell test-window test-install test-service test-ui test-e2e bench
 
 run: build
 	scripts/run $(BUILD_DIR)
@@ -35,6 +35,8 @@ test-shell:
 	scripts/test-shell
 test-window:
 	scripts/test-window
+test-install:
+	scripts/test-install
 test-service:
 	npm --prefix localservice test
 test-ui:

@@ -95,7 +95,7 @@ async function startService() {
     server.once("error", (error) =>
       reject(new Error(`the service stand-in cannot listen on ${apiBaseUrl}: ${error.message}`)),
     );
-    server.listen(Number(port), hostname, resolve);
+    server.listen(Number(port || 80), hostname, resolve);
   });
   return { server, seen };
 }

@@ -5,9 +5,10 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: run test deps build format format-check \
-        test-shell test-window test-service test-ui test-e2e bench fuzz
+.PHONY: run test deps build install package format format-check \
+        test-shell test-window test-install test-service test-ui test-e2e bench fuzz
 
 run: build
 	scripts/run $(BUILD_DIR)
@@ -22,11 +23,20 @@ build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The client alone: `make install PREFIX=…` (DESTDIR is honoured too), or a Debian package
+# in build/packages/.
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+package: build
+	cpack --config $(BUILD_DIR)/CPackConfig.cmake
+
 # Single suites, for working on one part (each assumes `make deps` has run).
 test-shell:
 	scripts/test-shell
 test-window:
 	scripts/test-window
+test-install:
+	scripts/test-install
 test-service:
 	npm --prefix localservice test
 test-ui:

@@ -1,12 +1,11 @@
-// Where the program keeps its files: its own folder inside the per-user data and cache
-// folders. The base folders come from the platform layer; "." stands in when none is known.
+// Where the program keeps its files: its own folder, named by the product identifier, inside
+// the per-user data and cache folders. The base folders come from the platform layer; "."
+// stands in when none is known.
 #pragma once
 
 #include <string>
 
 namespace plotloom {
-
-inline constexpr const char* kAppIdentifier = "com.velquar.plotloom";
 
 struct UserFolders {
   std::string data;   // e.g. $XDG_DATA_HOME or ~/.local/share

@@ -10,13 +10,14 @@
 #include "app_context.h"
 #include "build_settings.h"
 #include "menu.h"
+#include "product.h"
 #include "window.h"
 
 namespace plotloom::gtk {
 namespace {
 
 [[noreturn]] void fail_startup(const std::string& cause) {
-  std::fprintf(stderr, "启动织影工坊失败: %s\n", cause.c_str());
+  std::fprintf(stderr, "启动%s失败: %s\n", product::kName, cause.c_str());
   std::exit(101);
 }
 
@@ -40,10 +41,21 @@ void on_startup(GtkApplication* app, gpointer data) {
   install_menu(app, static_cast<Shell*>(data)->context->config);
 }
 
+// Also reached when the program is started again while it runs: the second process hands
+// its activation to this one over D-Bus and exits, and the open window comes to the front.
 void on_activate(GtkApplication* app, gpointer data) {
   const auto* shell = static_cast<Shell*>(data);
-  if (gtk_application_get_windows(app) != nullptr) return;
+  if (GList* windows = gtk_application_get_windows(app)) {
+    gtk_window_present(GTK_WINDOW(windows->data));
+    return;
+  }
   create_main_window(app, *shell->context, shell->automation);
+}
+
+// One instance per desktop session. An automation run stands alone, so a driven test window
+// and a user's own window never take each other's place.
+GApplicationFlags instance_flags(bool automation) {
+  return automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
 }
 
 }  // namespace
@@ -55,17 +67,22 @@ void run(int argc, char** argv) {
   auto context = assemble_context_on_startup_thread(settings, embedded_asset_table());
   if (!context.ok()) fail_startup("cannot assemble the application context: " + context.error());
 
-  if (!gtk_init_check(nullptr, nullptr)) fail_startup("cannot open the display");
   const AppConfig& config = context.value().config;
+  // Both parts of the window's WM_CLASS are the identifier, which the desktop entry's
+  // StartupWMClass names (GDK would capitalise the class; set after it reads its options).
+  g_set_prgname(config.identifier.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) fail_startup("cannot open the display");
+  gdk_set_program_class(config.identifier.c_str());
   g_set_application_name(config.product_name.c_str());
 
-  GtkApplication* app = gtk_application_new(config.identifier.c_str(), G_APPLICATION_NON_UNIQUE);
+  GtkApplication* app = gtk_application_new(config.identifier.c_str(), instance_flags(automation));
   if (app == nullptr) fail_startup("cannot create the application");
   Shell shell{&context.value(), automation};
   g_signal_connect(app, "startup", G_CALLBACK(on_startup), &shell);
   g_signal_connect(app, "activate", G_CALLBACK(on_activate), &shell);
   // Registering here, not inside g_application_run, so its failure gets the start-up
-  // message and status instead of GLib's own.
+  // message and status instead of GLib's own. With no session bus GLib registers the
+  // program as a lone instance.
   GError* error = nullptr;
   if (!g_application_register(G_APPLICATION(app), nullptr, &error)) {
     fail_startup(std::string("cannot register the application: ") +

@@ -5,6 +5,7 @@
 #include "bridge_glue.h"
 #include "menu.h"
 #include "navigation_glue.h"
+#include "product.h"
 #include "scheme_handler.h"
 #include "window_state.h"
 
@@ -32,8 +33,9 @@ WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer view
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer view) {
   WebKitApplicationInfo* info = webkit_application_info_new();
-  webkit_application_info_set_name(info, "plotloom-desktop");
-  webkit_application_info_set_version(info, 0, 1, 0);
+  webkit_application_info_set_name(info, product::kPackageName);
+  webkit_application_info_set_version(info, product::kVersionMajor, product::kVersionMinor,
+                                      product::kVersionPatch);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), view);

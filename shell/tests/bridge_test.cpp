@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app_context.h"
 #include "temp_folder.h"
 
@@ -245,6 +247,19 @@ TEST(AppContext, AssemblesOnItsOwnThread) {
   auto dev = assemble_context({kKey, true}, AssetTable{});
   ASSERT_TRUE(dev.ok());
   EXPECT_EQ(dev.value().config.page_url, "http://127.0.0.1:1420/");
+}
+
+// The icon decoded at build time, rows in order: a rounded tile, so the corners are clear and
+// the middle of each edge is opaque; a decoder that lost the alpha channel fails here.
+TEST(AppContext, WindowIconIsTheRenderedTile) {
+  const WindowIconPixels icon = window_icon_pixels();
+  const auto alpha = [&](int x, int y) { return icon[(y * kWindowIconSize + x) * 4 + 3]; };
+  const int last = kWindowIconSize - 1;
+  for (const auto& [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}}) {
+    EXPECT_EQ(alpha(x, y), 0) << x << "," << y;
+  }
+  EXPECT_EQ(alpha(kWindowIconSize / 2, 2), 255);
+  EXPECT_EQ(alpha(2, kWindowIconSize / 2), 255);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
 .PHONY: run test deps build format format-check \
-        test-shell test-window test-service test-ui test-e2e bench
+        test-shell test-window test-look test-service test-ui test-e2e bench
 
 run: build
 	scripts/run $(BUILD_DIR)
@@ -27,6 +27,8 @@ test-shell:
 	scripts/test-shell
 test-window:
 	scripts/test-window
+test-look:
+	scripts/test-look
 test-service:
 	npm --prefix localservice test
 test-ui:

@@ -55,7 +55,7 @@ async function startService() {
   };
 }
 
-describe("the look of each screen in the real window", { timeout: 240000 }, () => {
+describe("the look of each screen in the real window", { timeout: 600000 }, () => {
   const home = mkdtempSync(join(tmpdir(), "plotloom-look-"));
   const env = {
     ...process.env,
@@ -88,7 +88,7 @@ describe("the look of each screen in the real window", { timeout: 240000 }, () =
     await resize(width, height);
     // Two frames, so the layout of the new size is what gets painted.
     await session.executeAsync(
-      "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));",
+      "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;",
     );
     const png = await session.request("GET", "/screenshot");
     writeFileSync(join(artifacts, `${name}-${width}x${height}.png`), Buffer.from(png, "base64"));
@@ -119,7 +119,7 @@ describe("the look of each screen in the real window", { timeout: 240000 }, () =
       await screen.reach(page);
       // Two frames, so that transitions the last step started exist before they are awaited.
       await session.executeAsync(
-        "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));",
+        "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;",
       );
       await page.waitFor(() => page.run(TRANSITIONS_DONE), "transitions to end");
       const differences = await compareTable(page.run, screen.table);

@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
 .PHONY: run test deps build install package format format-check \
-        test-shell test-window test-install test-service test-ui test-e2e bench fuzz
+        test-shell test-window test-look test-install test-service test-ui test-e2e bench fuzz
 
 run: build
 	scripts/run $(BUILD_DIR)
@@ -37,6 +37,8 @@ test-window:
 	scripts/test-window
 test-install:
 	scripts/test-install
+test-look:
+	scripts/test-look
 test-service:
 	npm --prefix localservice test
 test-ui:

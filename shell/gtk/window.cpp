@@ -8,6 +8,7 @@
 #include "product.h"
 #include "scheme_handler.h"
 #include "window_state.h"
+#include "script_dialogs.h"
 
 namespace plotloom::gtk {
 namespace {
@@ -94,6 +95,7 @@ void create_main_window(GtkApplication* app, const AppContext& context, bool aut
                      G_CALLBACK(on_automation_started), view);
   }
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), window);
+  connect_script_dialogs(view, GTK_WINDOW(window), config.product_name);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   webkit_web_view_load_uri(view, config.page_url.c_str());
   gtk_widget_show_all(window);

@@ -17,15 +17,27 @@ const SECTION_STYLE: CSSProperties = {
   letterSpacing: "0.02em",
   margin: "20px 0 12px",
 };
-// Selects look like the dialog's inputs.
+// Selects look like the dialog's inputs. WebKitGTK draws a select as a native GTK widget
+// (light, its own height) unless its native appearance is off, so it is turned off here and
+// a chevron of the labels' grey marks it as a select.
+const SELECT_ARROW =
+  "url(\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='10' height='6'%3E" +
+  "%3Cpath d='M1 1l4 4 4-4' fill='none' stroke='%238b919c' stroke-width='1.4'/%3E%3C/svg%3E\")";
 const SELECT_STYLE: CSSProperties = {
+  appearance: "none",
+  WebkitAppearance: "none",
   width: "100%",
-  background: "#12161e",
+  backgroundColor: "#12161e",
+  backgroundImage: SELECT_ARROW,
+  backgroundRepeat: "no-repeat",
+  backgroundPosition: "right 12px center",
   border: "1px solid #262a32",
   borderRadius: 8,
   color: "#e6e8ec",
   padding: "10px 12px",
+  fontFamily: "inherit",
   fontSize: 13.5,
+  lineHeight: "inherit",
   outline: "none",
 };
 const SHOWN_ONLY: CSSProperties = { opacity: 0.6 };

@@ -1,0 +1,15 @@
+// The page's alert, confirm, prompt and leave-page questions as modal dialogs of the main
+// window, titled with the product name and with Chinese buttons.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+namespace plotloom::gtk {
+
+// Under automation the engine's own dialogs stay: WebDriver's alert commands answer only those.
+void connect_script_dialogs(WebKitWebView* view, GtkWindow* window, const std::string& title);
+
+}  // namespace plotloom::gtk

@@ -45,7 +45,9 @@ std::string character_cue(std::string_view name) {
       std::string_view("!.@~=#>[").find(name.front()) == std::string_view::npos &&
       !std::all_of(name.begin(), name.end(),
                    [](char c) { return (c >= '0' && c <= '9') || c == ' '; });
-  return plain ? std::string(name) : "@" + std::string(name);
+  std::string cue = plain ? "" : "@";
+  cue += name;
+  return cue;
 }
 
 void write_dialogue(std::string& out, std::string_view cue, std::string_view parenthetical,
@@ -66,7 +68,9 @@ void write_line(std::string& out, const ScriptLine& line) {
     case LineKind::Gap:
       return;
     case LineKind::Scene:
-      out += "." + escape(line.text) + "\n\n";
+      out += '.';
+      out += escape(line.text);
+      out += "\n\n";
       return;
     case LineKind::Narration:
       write_dialogue(out, std::string(kNarrator) + " (V.O.)", "", line.text);
@@ -79,7 +83,9 @@ void write_line(std::string& out, const ScriptLine& line) {
     case LineKind::Action:
     case LineKind::Plain:
       if (line.text.empty()) return;
-      out += (action_needs_forcing(line.text) ? "!" : "") + escape(line.text) + "\n\n";
+      if (action_needs_forcing(line.text)) out += '!';
+      out += escape(line.text);
+      out += "\n\n";
       return;
   }
 }

@@ -46,7 +46,10 @@ namespace plotloom::exporter {
 std::string seconds_text(double seconds) {
   const long tenths = std::lround(std::max(0.0, seconds) * 10);
   std::string text = std::to_string(tenths / 10);
-  if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+  if (tenths % 10 != 0) {
+    text += '.';
+    text += std::to_string(tenths % 10);
+  }
   return text + " 秒";
 }
 

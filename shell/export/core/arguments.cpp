@@ -11,8 +11,12 @@ const char* const kUsage =
     "       plotloom-export storyboard DRAMA --episode N [-o FILE]\n"
     "\n"
     "DRAMA is a drama id as `list` shows it. Without -o a Fountain screenplay goes to\n"
-    "standard output and a PDF to DRAMA-screenplay.pdf or DRAMA-epN-storyboard.pdf in the\n"
-    "working folder; -o - writes either to standard output.\n";
+    "standard output and a PDF to DRAMA-screenplay.pdf (DRAMA-epN-screenplay.pdf for one\n"
+    "episode) or DRAMA-epN-storyboard.pdf in the working folder; -o - writes any export to\n"
+    "standard output.\n"
+    "\n"
+    "Exit status: 0 done, 1 refused or missing, 2 wrong command line, 3 not signed in,\n"
+    "4 no answer from the service.\n";
 
 namespace {
 

@@ -45,21 +45,32 @@ std::vector<FlowPiece> flow_pages(const std::vector<FlowBlock>& blocks, int rows
     row += gap;
     int line = 0;
     while (line < block.lines) {
-      int room = rows_per_page - row;
-      int left = block.lines - line;
+      // A page holding nothing of this block's own yet must take at least a line.
+      const bool fresh = !page_used;
+      const int room = rows_per_page - row;
+      const int left = block.lines - line;
       int take = std::min(room, left);
-      if (take < left && row > 0) {
-        // Split only where both sides keep two lines; else move the rest to the next page.
-        if (left - take < kMinLinesOnASide) take = left - kMinLinesOnASide;
-        if (take < kMinLinesOnASide || (line == 0 && block.keep_with_next)) take = 0;
+      if (take < left) {
+        if (block.marks_split) take = std::min(room - 1, left);
+        if (!fresh) {
+          // Split only where both sides keep two lines; else move the rest to the next page.
+          if (left - take < kMinLinesOnASide) take = left - kMinLinesOnASide;
+          if (take < kMinLinesOnASide || (line == 0 && block.keep_with_next)) take = 0;
+        }
+        if (fresh) take = std::max(take, 1);
       }
       if (take > 0) {
-        pieces.push_back({static_cast<int>(b), page, row, line, take});
+        const bool goes_on = block.marks_split && line + take < block.lines;
+        pieces.push_back(
+            {static_cast<int>(b), page, row, line, take, block.marks_split && line > 0, goes_on});
         line += take;
         row += take;
         page_used = true;
       }
-      if (line < block.lines) next_page();
+      if (line < block.lines) {
+        next_page();
+        if (block.marks_split && line > 0) row = 1;
+      }
     }
   }
   return pieces;

@@ -36,16 +36,18 @@ struct Item {
   LayoutPtr layout;
   double x;
   FlowBlock block;
+  std::string speaker;  // a speech's speaker, named again where it goes on over a page
 };
 
 class Builder {
  public:
   explicit Builder(PdfCanvas& canvas) : canvas_(canvas) {}
 
-  void add(std::string_view text, const TextStyle& style, double x, double width, FlowBlock block) {
+  void add(std::string_view text, const TextStyle& style, double x, double width, FlowBlock block,
+           std::string speaker = "") {
     LayoutPtr layout = canvas_.layout(text, style, width);
     block.lines = pango_layout_get_line_count(layout.get());
-    items_.push_back({std::move(layout), x, block});
+    items_.push_back({std::move(layout), x, block, std::move(speaker)});
   }
 
   void add_speech(std::string_view speaker, std::string_view direction, std::string_view speech) {
@@ -53,7 +55,7 @@ class Builder {
     if (!direction.empty())
       add("（" + std::string(direction) + "）", kBody, kDirectionX, kDirectionWidth,
           {1, 0, true, false});
-    add(speech, kBody, kSpeechX, kSpeechWidth, {1, 0, false, false});
+    add(speech, kBody, kSpeechX, kSpeechWidth, {1, 0, false, false, true}, std::string(speaker));
   }
 
   void add_line(const ScriptLine& line) {
@@ -105,6 +107,14 @@ void draw_page_number(PdfCanvas& canvas, int page) {
   canvas.draw(number.get(), kA4Width - kRight - kInch, kInch / 2);
 }
 
+// The notes around a speech split over pages, in the speaker's column.
+void draw_note(PdfCanvas& canvas, const std::string& text, int row) {
+  LayoutPtr note = canvas.layout(text, kBody, kA4Width - kRight - kSpeakerX);
+  int height = 0;
+  pango_layout_get_pixel_size(note.get(), nullptr, &height);
+  canvas.draw(note.get(), kSpeakerX, kTop + row * kPitch + (kPitch - height) / 2);
+}
+
 // Every line of a stretch sits on its row's baseline, so all columns share one grid.
 void draw_piece(PdfCanvas& canvas, const Item& item, const FlowPiece& piece) {
   cairo_set_source_rgb(canvas.cr(), 0, 0, 0);
@@ -146,7 +156,10 @@ Outcome<std::string> screenplay_pdf(const Screenplay& screenplay) {
       page = piece.page;
       draw_page_number(canvas, page + 1);
     }
-    draw_piece(canvas, items[piece.block], piece);
+    const Item& item = items[piece.block];
+    draw_piece(canvas, item, piece);
+    if (piece.continued) draw_note(canvas, item.speaker + "（续）", piece.row - 1);
+    if (piece.goes_on) draw_note(canvas, "（接下页）", piece.row + piece.lines);
   }
   if (page >= 0) canvas.end_page();
   return canvas.finish();

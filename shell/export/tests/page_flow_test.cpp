@@ -20,7 +20,10 @@ void expect_complete(const std::vector<FlowBlock>& blocks, const std::vector<Flo
     EXPECT_EQ(piece.first_line, line);
     EXPECT_GT(piece.lines, 0);
     EXPECT_TRUE(piece.page > page || (piece.page == page && piece.row >= row)) << "out of order";
-    EXPECT_LE(piece.row + piece.lines, rows);
+    EXPECT_LE(piece.row + piece.lines + (piece.goes_on ? 1 : 0), rows);
+    if (piece.continued) {
+      EXPECT_GE(piece.row, 1);
+    }
     line += piece.lines;
     page = piece.page;
     row = piece.row + piece.lines;
@@ -70,6 +73,33 @@ TEST(PageFlow, ALongBlockSplitsKeepingTwoLinesOnEachSide) {
       if (piece.block == static_cast<int>(blocks.size()) - 1)
         lines_on_page[piece.page] += piece.lines;
     EXPECT_EQ(lines_on_page[0], c.first_page_lines) << c.used << "/" << c.lines;
+  }
+}
+
+TEST(PageFlow, ASplitSpeechKeepsRowsForItsContinuationNotes) {
+  FlowBlock speech{9, 1};
+  speech.marks_split = true;
+  const std::vector<FlowBlock> blocks = {{4, 0}, speech};
+  const auto pieces = flow_pages(blocks, 10);
+  expect_complete(blocks, pieces, 10);
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[1].row, 5);
+  EXPECT_EQ(pieces[1].lines, 4) << "row 9 is left for the note";
+  EXPECT_TRUE(pieces[1].goes_on);
+  EXPECT_FALSE(pieces[1].continued);
+  EXPECT_EQ(pieces[2].page, 1);
+  EXPECT_EQ(pieces[2].row, 1) << "row 0 is left for the speaker's name";
+  EXPECT_TRUE(pieces[2].continued);
+  EXPECT_FALSE(pieces[2].goes_on);
+
+  // Longer than a page: every page but the last goes on, every one but the first continues.
+  FlowBlock long_speech{20, 0};
+  long_speech.marks_split = true;
+  const auto long_pieces = flow_pages({long_speech}, 4);
+  expect_complete({long_speech}, long_pieces, 4);
+  for (std::size_t i = 0; i < long_pieces.size(); ++i) {
+    EXPECT_EQ(long_pieces[i].continued, i > 0) << i;
+    EXPECT_EQ(long_pieces[i].goes_on, i + 1 < long_pieces.size()) << i;
   }
 }
 

@@ -8,7 +8,8 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
 .PHONY: run test deps build install package format format-check \
-        test-shell test-window test-look test-install test-service test-ui test-e2e bench fuzz
+        test-shell test-window test-look test-install test-service test-ui test-e2e test-export \
+        bench fuzz
 
 run: build
 	scripts/run $(BUILD_DIR)
@@ -45,6 +46,8 @@ test-ui:
 	npm --prefix ui run typecheck && npm --prefix ui test
 test-e2e:
 	scripts/test-e2e
+test-export:
+	scripts/test-export
 
 bench: deps
 	scripts/bench
@@ -59,9 +62,11 @@ format:
 	npm --prefix ui run format
 	npm --prefix localservice run format
 	npm --prefix e2e run format
+	npm --prefix shell/export/service-tests run format
 
 format-check:
 	git ls-files 'shell/*.cpp' 'shell/*.h' 'bench/*.cpp' | xargs -r clang-format --dry-run --Werror
 	npm --prefix ui run format:check
 	npm --prefix localservice run format:check
 	npm --prefix e2e run format:check
+	npm --prefix shell/export/service-tests run format:check

@@ -1,0 +1,49 @@
+// Reads what an export needs from the service's answers: the drama list, a drama's
+// screenplays, an episode's storyboard shots. Fields of the wrong type read as absent.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "outcome.h"
+#include "screenplay.h"
+#include "service.h"
+
+namespace plotloom::exporter {
+
+using Progress = std::function<void(const std::string&)>;
+
+struct DramaSummary {
+  std::string id;
+  std::string title;
+  int episodes = 0;
+};
+
+struct Shot {
+  int number = 0;
+  double duration_sec = 0;
+  std::string camera;
+  std::string scene;
+  std::string dialogue;
+  std::string image_url;  // "" when the shot has no first frame yet
+};
+
+struct Storyboard {
+  std::string drama_title;
+  std::string episode_heading;
+  std::vector<Shot> shots;
+};
+
+// Whether a refusal's text names the session, as the window reads it.
+bool names_session(const std::string& error);
+
+Outcome<std::vector<DramaSummary>> list_dramas(Service& service);
+
+Outcome<Screenplay> read_screenplay(Service& service, const std::string& drama,
+                                    std::optional<int> episode, const Progress& progress);
+
+Outcome<Storyboard> read_storyboard(Service& service, const std::string& drama, int episode);
+
+}  // namespace plotloom::exporter

@@ -1,0 +1,135 @@
+// plotloom-export: takes a drama's screenplays and storyboards out of the service, with the
+// session the window stored. Reads the token file, talks HTTP, writes one output; the
+// decisions live in core/.
+#include <glib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "drama_reader.h"
+#include "export_settings.h"
+#include "fountain_writer.h"
+#include "http_service.h"
+#include "images.h"
+#include "output.h"
+#include "screenplay_pdf.h"
+#include "storyboard_pdf.h"
+#include "storyboard_sheet.h"
+#include "text.h"
+#include "token_store.h"
+
+namespace plotloom::exporter {
+namespace {
+
+void say(const std::string& line) { std::cerr << "plotloom-export: " << line << '\n'; }
+
+// The window's stored session; any fault reading it counts as none, as in the window.
+Outcome<std::string> stored_token() {
+  const char* data = g_get_user_data_dir();
+  const TokenStore store(UserFolders{data ? data : "", ""},
+                         std::string(build::kSessionFileKey, kSessionFileKeyLength));
+  auto token = store.load_token();
+  if (!token.ok() || token.value().empty()) return Failure{ExitStatus::NotSignedIn, kNotSignedIn};
+  return token.value();
+}
+
+Outcome<bool> run_list(Service& service) {
+  auto dramas = list_dramas(service);
+  if (!dramas.ok()) return dramas.failure();
+  std::string out;
+  for (const DramaSummary& drama : dramas.value())
+    out +=
+        drama.id + '\t' + single_line(drama.title) + '\t' + std::to_string(drama.episodes) + '\n';
+  return deliver(out, "-");
+}
+
+Outcome<bool> run_screenplay(Service& service, const ScreenplayCommand& command) {
+  auto screenplay = read_screenplay(service, command.drama, command.episode, say);
+  if (!screenplay.ok()) return screenplay.failure();
+  if (command.format == Format::Fountain)
+    return deliver(write_fountain(screenplay.value()),
+                   command.output.empty() ? "-" : command.output);
+  say("screenplay: laying out the PDF");
+  auto pdf = screenplay_pdf(screenplay.value());
+  if (!pdf.ok()) return pdf.failure();
+  const std::string path = command.output.empty()
+                               ? default_pdf_name(command.drama, "screenplay", command.episode)
+                               : command.output;
+  auto delivered = deliver(pdf.value(), path);
+  if (delivered.ok() && path != "-") say("wrote " + path);
+  return delivered;
+}
+
+ShotFrame fetch_frame(Service& service, const Shot& shot) {
+  if (shot.image_url.empty()) return {FrameState::None, nullptr};
+  const Rect box = shot_slot(0).frame;
+  auto download = service.download(shot.image_url);
+  if (!download.ok()) {
+    say("storyboard: shot " + std::to_string(shot.number) + ": " + download.failure().message);
+    return {FrameState::Failed, nullptr};
+  }
+  SurfacePtr image = decode_image(download.value(), int(box.width * kFramePixelsPerPoint),
+                                  int(box.height * kFramePixelsPerPoint));
+  if (!image) {
+    say("storyboard: shot " + std::to_string(shot.number) + ": the image cannot be read");
+    return {FrameState::Failed, nullptr};
+  }
+  return {FrameState::Shown, std::move(image)};
+}
+
+Outcome<bool> run_storyboard(Service& service, const StoryboardCommand& command) {
+  auto storyboard = read_storyboard(service, command.drama, command.episode);
+  if (!storyboard.ok()) return storyboard.failure();
+  const auto& shots = storyboard.value().shots;
+  std::vector<ShotFrame> frames;
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    say("storyboard: shot " + std::to_string(shots[i].number) + " (" + std::to_string(i + 1) + "/" +
+        std::to_string(shots.size()) + ")");
+    frames.push_back(fetch_frame(service, shots[i]));
+  }
+  auto pdf = storyboard_pdf(storyboard.value(), frames);
+  if (!pdf.ok()) return pdf.failure();
+  const std::string path = command.output.empty()
+                               ? default_pdf_name(command.drama, "storyboard", command.episode)
+                               : command.output;
+  auto delivered = deliver(pdf.value(), path);
+  if (delivered.ok() && path != "-") say("wrote " + path);
+  return delivered;
+}
+
+int finish(const Outcome<bool>& outcome) {
+  if (outcome.ok()) return static_cast<int>(ExitStatus::Ok);
+  say(outcome.failure().message);
+  return static_cast<int>(outcome.failure().status);
+}
+
+int run(const std::vector<std::string>& arguments) {
+  auto command = parse_arguments(arguments);
+  if (!command.ok()) {
+    say(command.error());
+    std::cerr << kUsage;
+    return static_cast<int>(ExitStatus::Usage);
+  }
+  if (std::holds_alternative<HelpCommand>(command.value())) {
+    std::cout << kUsage;
+    return static_cast<int>(ExitStatus::Ok);
+  }
+  auto token = stored_token();
+  if (!token.ok()) return finish(token.failure());
+  HttpService service(build::kApiBaseUrl, token.value());
+  if (std::holds_alternative<ListCommand>(command.value())) return finish(run_list(service));
+  if (const auto* screenplay = std::get_if<ScreenplayCommand>(&command.value()))
+    return finish(run_screenplay(service, *screenplay));
+  return finish(run_storyboard(service, std::get<StoryboardCommand>(command.value())));
+}
+
+}  // namespace
+}  // namespace plotloom::exporter
+
+int main(int argc, char** argv) {
+  return plotloom::exporter::run(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -1,0 +1,28 @@
+// The storyboard as a PDF contact sheet (layout in storyboard_sheet.h): the episode's title
+// and page numbers on every page, each shot's first frame or a placeholder box.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "drama_reader.h"
+#include "images.h"
+#include "outcome.h"
+
+namespace plotloom::exporter {
+
+// Why a shot shows no picture.
+enum class FrameState { Shown, None, Failed };
+
+struct ShotFrame {
+  FrameState state = FrameState::None;
+  SurfacePtr image;  // set when shown
+};
+
+// Pixels drawn per point of frame box: enough for print without bloating the file.
+inline constexpr double kFramePixelsPerPoint = 3.0;
+
+Outcome<std::string> storyboard_pdf(const Storyboard& storyboard,
+                                    const std::vector<ShotFrame>& frames);
+
+}  // namespace plotloom::exporter

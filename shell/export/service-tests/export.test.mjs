@@ -1,0 +1,409 @@
+// plotloom-export against the local service: a drama made there, exported, and read back with
+// fountain-js and poppler's pdftotext, pdffonts and pdfimages.
+import assert from "node:assert/strict";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { Fountain } from "fountain-js";
+import {
+  firstMissing,
+  pdfFonts,
+  pdfImageCount,
+  pdfPages,
+  pdfText,
+  runExporter,
+} from "./exporter.mjs";
+import {
+  call,
+  clearFaults,
+  createDrama,
+  dataHome,
+  genImage,
+  getDrama,
+  getScript,
+  saveScript,
+  setFault,
+  signUp,
+  split,
+  startService,
+  until,
+  waitForScreenplays,
+} from "./service.mjs";
+
+const NOT_SIGNED_IN = "not signed in — sign in with the window first";
+const NARRATOR = "旁白";
+
+// Episode 1's screenplay: one line of every kind the window's renderer knows, and text that
+// Fountain would otherwise read as markup.
+const FIXTURE = [
+  ["第1场 咖啡馆 日 内", { kind: "scene", text: "第1场 咖啡馆 日 内" }],
+  [
+    "旁白：三年前的今天，她死在了这里。",
+    { kind: "narration", text: "三年前的今天，她死在了这里。" },
+  ],
+  ["（林晚推门而入，环顾四周）", { kind: "action", text: "林晚推门而入，环顾四周" }],
+  ["林晚：你终于来了。", { kind: "dialogue", name: "林晚", text: "你终于来了。" }],
+  [
+    "顾沉（冷笑）：好久不见。",
+    { kind: "dialogue", name: "顾沉", direction: "冷笑", text: "好久不见。" },
+  ],
+  [
+    "Tom：hi there, *old* friend_",
+    { kind: "dialogue", name: "Tom", text: "hi there, *old* friend_" },
+  ],
+  ["动作：顾沉放下咖啡杯", { kind: "action", text: "顾沉放下咖啡杯" }],
+  [
+    "她看着窗外，没有说话：心里很乱。",
+    { kind: "action", text: "她看着窗外，没有说话：心里很乱。" },
+  ],
+  ["", null],
+  ["【第二场 林家客厅】", { kind: "scene", text: "第二场 林家客厅" }],
+  ["VO: 她回来了。", { kind: "narration", text: "她回来了。" }],
+  ["INT. LIVING ROOM - NIGHT", { kind: "scene", text: "INT. LIVING ROOM - NIGHT" }],
+  [
+    "林晚：这一局，我陪你们慢慢下。",
+    { kind: "dialogue", name: "林晚", text: "这一局，我陪你们慢慢下。" },
+  ],
+];
+
+// The service's own screenplays use four forms: scene headings, 旁白, bracketed action, speech.
+function generatedLine(line) {
+  const text = line.trim();
+  if (text === "") return null;
+  if (text.startsWith("第") || text.startsWith("【"))
+    return { kind: "scene", text: text.replace(/^【|】$/g, "") };
+  if (text.startsWith("旁白：")) return { kind: "narration", text: text.slice(3) };
+  if (text.startsWith("（")) return { kind: "action", text: text.slice(1, -1) };
+  const colon = text.indexOf("：");
+  return { kind: "dialogue", name: text.slice(0, colon), text: text.slice(colon + 1) };
+}
+
+/** The Fountain tokens a line must come back as. */
+function fountainTokens(line) {
+  switch (line.kind) {
+    case "scene":
+      return [["scene_heading", line.text]];
+    case "narration":
+      return [
+        ["character", `${NARRATOR} (V.O.)`],
+        ["dialogue", line.text],
+      ];
+    case "action":
+      return [["action", line.text]];
+    case "dialogue":
+      return [
+        ["character", line.name],
+        ...(line.direction ? [["parenthetical", `(${line.direction})`]] : []),
+        ["dialogue", line.text],
+      ];
+  }
+}
+
+/** The texts a line must show in the PDF, in reading order. */
+function pdfPieces(line) {
+  switch (line.kind) {
+    case "narration":
+      return [NARRATOR, line.text];
+    case "dialogue":
+      return [line.name, ...(line.direction ? [`（${line.direction}）`] : []), line.text];
+    default:
+      return [line.text];
+  }
+}
+
+const unescape = (text) => text.replace(/\\(.)/g, "$1");
+const KINDS = ["title", "notes", "section", "scene_heading", "action", "character"].concat([
+  "parenthetical",
+  "dialogue",
+  "page_break",
+]);
+
+let token;
+let dramaId;
+let drama;
+let episodes; // [{ title, lines: [expected line…] }]
+let shots;
+const stopService = [];
+
+before(async () => {
+  const service = startService();
+  stopService.push(service.stop);
+  await service.ready;
+  token = await signUp("export@example.com", "secret-123");
+  dramaId = await createDrama(token, {
+    title: "重生之复仇千金",
+    logline: "被继母害死的林家大小姐重生回到订婚宴前夜，这一次她要亲手拿回一切。",
+    episode_count: 3,
+  });
+  drama = await waitForScreenplays(token, dramaId);
+  const first = drama.episodes[0];
+  await saveScript(token, first.id, FIXTURE.map(([line]) => line).join("\n"));
+  episodes = [{ title: first.title, lines: FIXTURE.map(([, line]) => line).filter(Boolean) }];
+  for (const episode of drama.episodes.slice(1)) {
+    const script = await getScript(token, episode.id);
+    episodes.push({
+      title: episode.title,
+      lines: script.split("\n").map(generatedLine).filter(Boolean),
+    });
+  }
+  // The storyboard: every shot but the last gets its first frame.
+  await split(token, first.id);
+  drama = await getDrama(token, dramaId);
+  shots = drama.episodes[0].shots;
+  for (const shot of shots.slice(0, -1)) await genImage(token, shot.shot_id);
+  await until("the first frames", async () => {
+    const states = await Promise.all(
+      shots
+        .slice(0, -1)
+        .map((s) => call("GET", `/api/dramas/shots/${s.shot_id}/image`, undefined, token)),
+    );
+    return states.every((s) => s.status === "done" && s.image);
+  });
+  drama = await getDrama(token, dramaId);
+  shots = drama.episodes[0].shots;
+});
+
+after(async () => {
+  for (const stop of stopService) await stop();
+});
+
+const workFolder = () => mkdtempSync(join(tmpdir(), "plotloom-export-out-"));
+
+describe("list", () => {
+  test("shows every drama as id, title and episodes", async () => {
+    const run = await runExporter(dataHome(token), ["list"]);
+    assert.equal(run.status, 0, run.stderr);
+    assert.equal(run.stdout.toString("utf8"), `${dramaId}\t重生之复仇千金\t3\n`);
+  });
+});
+
+describe("screenplay as Fountain", () => {
+  test("every line of every episode comes back in order with its kind", async () => {
+    const run = await runExporter(dataHome(token), ["screenplay", dramaId, "--format", "fountain"]);
+    assert.equal(run.status, 0, run.stderr);
+    assert.match(run.stderr, /episode 3 \(3\/3\)/, "progress on standard error");
+    const parsed = new Fountain().parse(run.stdout.toString("utf8"), true);
+    const got = parsed.tokens
+      .filter((t) => KINDS.includes(t.type))
+      .map((t) => (t.type === "page_break" ? [t.type] : [t.type, unescape(t.text)]));
+    const expected = [
+      ["title", drama.title],
+      ["notes", drama.logline],
+    ];
+    episodes.forEach((episode, i) => {
+      if (i > 0) expected.push(["page_break"]);
+      expected.push(["section", episode.title]);
+      for (const line of episode.lines) expected.push(...fountainTokens(line));
+    });
+    assert.deepEqual(got, expected);
+    assert.equal(parsed.title, drama.title);
+  });
+
+  test("one episode alone, written to a file", async () => {
+    const folder = workFolder();
+    const run = await runExporter(
+      dataHome(token),
+      ["screenplay", dramaId, "--episode", "2", "--format", "fountain", "-o", "ep2.fountain"],
+      folder,
+    );
+    assert.equal(run.status, 0, run.stderr);
+    assert.equal(run.stdout.length, 0);
+    const tokens = new Fountain().parse(
+      readFileSync(join(folder, "ep2.fountain"), "utf8"),
+      true,
+    ).tokens;
+    const sections = tokens.filter((t) => t.type === "section").map((t) => t.text);
+    assert.deepEqual(sections, [episodes[1].title]);
+    assert.equal(
+      tokens.filter((t) => t.type === "scene_heading").length,
+      episodes[1].lines.filter((l) => l.kind === "scene").length,
+    );
+  });
+});
+
+describe("screenplay as PDF", () => {
+  let folder;
+  before(async () => {
+    folder = workFolder();
+    const run = await runExporter(
+      dataHome(token),
+      ["screenplay", dramaId, "--format", "pdf"],
+      folder,
+    );
+    assert.equal(run.status, 0, run.stderr);
+    assert.match(run.stderr, new RegExp(`wrote ${dramaId}-screenplay.pdf`));
+  });
+  const file = () => join(folder, `${dramaId}-screenplay.pdf`);
+
+  test("the title page, then every line's text, Chinese included, in order", () => {
+    const pieces = [drama.title, drama.logline];
+    for (const episode of episodes) {
+      pieces.push(episode.title);
+      for (const line of episode.lines) pieces.push(...pdfPieces(line));
+    }
+    assert.equal(firstMissing(pdfText(file()), pieces), null);
+  });
+
+  test("every episode starts a page, and pages are numbered", () => {
+    const pages = pdfPages(file());
+    assert.ok(pages >= 1 + episodes.length, `${pages} pages`);
+    for (let page = 2; page <= pages; page++) {
+      assert.match(
+        pdfText(file(), page),
+        new RegExp(`^\\s*${page - 1}\\.\\s*$`, "m"),
+        `page ${page}`,
+      );
+    }
+    const starts = episodes.map((e) => {
+      for (let page = 2; page <= pages; page++)
+        if (pdfText(file(), page).includes(e.title)) return page;
+      return -1;
+    });
+    assert.equal(starts[0], 2);
+    assert.ok(starts[1] > starts[0] && starts[2] > starts[1], `episodes start on pages ${starts}`);
+  });
+
+  test("every font is embedded", () => {
+    const fonts = pdfFonts(file());
+    assert.ok(fonts.length > 0);
+    assert.deepEqual(
+      fonts.filter((f) => !f.embedded),
+      [],
+    );
+  });
+});
+
+describe("storyboard as PDF", () => {
+  let file;
+  before(async () => {
+    const folder = workFolder();
+    file = join(folder, "board.pdf");
+    const run = await runExporter(dataHome(token), [
+      "storyboard",
+      dramaId,
+      "--episode",
+      "1",
+      "-o",
+      file,
+    ]);
+    assert.equal(run.status, 0, run.stderr);
+    assert.match(
+      run.stderr,
+      new RegExp(`shot ${shots.length} \\(${shots.length}/${shots.length}\\)`),
+    );
+  });
+
+  test("six shots a page, each with its number, duration, camera, scene and dialogue", () => {
+    const pages = Math.ceil(shots.length / 6);
+    assert.equal(pdfPages(file), pages);
+    for (let page = 1; page <= pages; page++) {
+      const pieces = [`${drama.title} · ${drama.episodes[0].title}`];
+      for (const shot of shots.slice((page - 1) * 6, page * 6)) {
+        const seconds = `${shot.duration_sec} 秒`;
+        pieces.push(`镜头 ${shot.shot_no}`, seconds, shot.camera, shot.scene, shot.dialogue);
+      }
+      pieces.push(`第 ${page} 页 / 共 ${pages} 页`);
+      assert.equal(firstMissing(pdfText(file, page), pieces), null, `page ${page}`);
+    }
+  });
+
+  test("first frames as images, a placeholder where there is none", () => {
+    assert.equal(pdfImageCount(file), shots.length - 1);
+    // Only the last shot has no first frame, and its box is on the last page.
+    const text = pdfText(file);
+    assert.equal(text.split("暂无画面").length, 2);
+    assert.ok(pdfText(file, pdfPages(file)).includes("暂无画面"));
+    assert.ok(!text.includes("画面加载失败"));
+  });
+
+  test("every font is embedded", () => {
+    assert.deepEqual(
+      pdfFonts(file).filter((f) => !f.embedded),
+      [],
+    );
+  });
+});
+
+describe("refusals", () => {
+  test("without a session, or with one the service refuses, nothing is asked or written", async () => {
+    for (const home of [dataHome(null), dataHome("not-a-session"), dataHome("")]) {
+      for (const args of [
+        ["list"],
+        ["screenplay", dramaId, "--format", "pdf", "-o", "x.pdf"],
+        ["storyboard", dramaId, "--episode", "1", "-o", "x.pdf"],
+      ]) {
+        const folder = workFolder();
+        const run = await runExporter(home, args, folder);
+        assert.equal(run.status, 3, run.stderr);
+        assert.equal(run.stderr, `plotloom-export: ${NOT_SIGNED_IN}\n`);
+        assert.deepEqual(readdirSync(folder), []);
+      }
+    }
+  });
+
+  test("an unknown drama or episode names what is missing", async () => {
+    const cases = [
+      [["screenplay", "999999", "--format", "fountain"], /短剧不存在/],
+      [["storyboard", "999999", "--episode", "1"], /短剧不存在/],
+      [["screenplay", dramaId, "--episode", "9", "--format", "pdf"], /has no episode 9/],
+      [["storyboard", dramaId, "--episode", "2"], /episode 2 has no storyboard shots/],
+    ];
+    for (const [args, reason] of cases) {
+      const folder = workFolder();
+      const run = await runExporter(dataHome(token), args, folder);
+      assert.equal(run.status, 1, run.stderr);
+      assert.match(run.stderr, reason);
+      assert.equal(run.stdout.length, 0);
+      assert.deepEqual(readdirSync(folder), []);
+    }
+  });
+
+  test("a wrong command line is a usage error", async () => {
+    const run = await runExporter(dataHome(token), ["screenplay", dramaId]);
+    assert.equal(run.status, 2);
+    assert.match(run.stderr, /--format/);
+    assert.match(run.stderr, /usage: plotloom-export/);
+  });
+
+  test("a connection dropped halfway leaves the old file as it was and no temporary file", async () => {
+    const folder = workFolder();
+    const target = join(folder, "screenplay.pdf");
+    writeFileSync(target, "the previous export");
+    await setFault({ op: "drama.getScript", kind: "reset" });
+    try {
+      const run = await runExporter(dataHome(token), [
+        "screenplay",
+        dramaId,
+        "--format",
+        "pdf",
+        "-o",
+        target,
+      ]);
+      assert.equal(run.status, 4, run.stderr);
+      assert.match(run.stderr, /cannot reach/);
+    } finally {
+      await clearFaults();
+    }
+    assert.equal(readFileSync(target, "utf8"), "the previous export");
+    assert.deepEqual(readdirSync(folder), ["screenplay.pdf"]);
+  });
+
+  test("an answer that is not JSON is a failure, not an empty export", async () => {
+    await setFault({ op: "drama.get", kind: "nonjson" });
+    try {
+      const run = await runExporter(dataHome(token), [
+        "screenplay",
+        dramaId,
+        "--format",
+        "fountain",
+      ]);
+      assert.equal(run.status, 4, run.stderr);
+      assert.match(run.stderr, /not JSON/);
+      assert.equal(run.stdout.length, 0);
+    } finally {
+      await clearFaults();
+    }
+    assert.ok(!existsSync(join(process.cwd(), `${dramaId}-screenplay.pdf`)));
+  });
+});

@@ -1,0 +1,115 @@
+// First frames of every sort, from a stand-in service on the exporter's port: a PNG (read by
+// gdk-pixbuf), bytes that are no picture, a missing file and a dropped download each get the
+// box they should; the export itself still succeeds.
+import assert from "node:assert/strict";
+import { mkdtempSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { test } from "node:test";
+import { deflateSync } from "node:zlib";
+import { firstMissing, pdfImageCount, pdfText, runExporter } from "./exporter.mjs";
+import { dataHome, origin, port } from "./service.mjs";
+
+function crc32(bytes) {
+  let crc = ~0;
+  for (const byte of bytes) {
+    crc ^= byte;
+    for (let k = 0; k < 8; k++) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
+  }
+  return ~crc >>> 0;
+}
+
+/** A 32×18 RGB PNG of one colour. */
+function png() {
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, "latin1"), data]);
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(body));
+    return Buffer.concat([length, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(32, 0);
+  header.writeUInt32BE(18, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  const row = Buffer.concat([Buffer.from([0]), Buffer.alloc(32 * 3, 0x80)]);
+  const pixels = deflateSync(Buffer.concat(Array.from({ length: 18 }, () => row)));
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk("IHDR", header),
+    chunk("IDAT", pixels),
+    chunk("IEND", Buffer.alloc(0)),
+  ]);
+}
+
+const shot = (no, image) => ({
+  shot_id: no,
+  shot_no: no,
+  scene: `场景${no}`,
+  dialogue: `台词${no}`,
+  camera: "近景",
+  duration_sec: 3,
+  image,
+});
+
+const DRAMA = {
+  ok: true,
+  drama: {
+    title: "图片测试",
+    logline: "",
+    episodes: [
+      {
+        id: 1,
+        episode_no: 1,
+        title: "第1集 画面",
+        shots: [
+          shot(1, `${origin}/media/frame.png`),
+          shot(2, `${origin}/media/garbage.png`),
+          shot(3, `${origin}/media/missing.png`),
+          shot(4, `${origin}/media/dropped.png`),
+          shot(5, undefined),
+        ],
+      },
+    ],
+  },
+};
+
+test("each first frame is drawn, or boxed with why it is not", async () => {
+  const server = createServer((request, response) => {
+    if (request.url === "/api/dramas/1") {
+      response.setHeader("content-type", "application/json");
+      return response.end(JSON.stringify(DRAMA));
+    }
+    if (request.url === "/media/frame.png") return response.end(png());
+    if (request.url === "/media/garbage.png") return response.end("<html>not a picture</html>");
+    if (request.url === "/media/dropped.png") return request.socket.destroy();
+    response.statusCode = 404;
+    response.end();
+  });
+  await new Promise((resolve) => server.listen(port, "127.0.0.1", resolve));
+  try {
+    const file = join(mkdtempSync(join(tmpdir(), "plotloom-export-out-")), "board.pdf");
+    const run = await runExporter(dataHome("a-session"), [
+      "storyboard",
+      "1",
+      "--episode",
+      "1",
+      "-o",
+      file,
+    ]);
+    assert.equal(run.status, 0, run.stderr);
+    assert.match(run.stderr, /shot 2: the image cannot be read/);
+    assert.match(run.stderr, /shot 3: .*HTTP 404/);
+    assert.match(run.stderr, /shot 4: cannot reach/);
+    assert.equal(pdfImageCount(file), 1);
+    const text = pdfText(file);
+    assert.equal(text.split("画面加载失败").length - 1, 3);
+    assert.equal(text.split("暂无画面").length - 1, 1);
+    const pieces = [1, 2, 3, 4, 5].flatMap((no) => [`镜头 ${no}`, `场景${no}`, `台词${no}`]);
+    assert.equal(firstMissing(text, pieces), null);
+  } finally {
+    await new Promise((resolve) => server.close(resolve));
+  }
+});

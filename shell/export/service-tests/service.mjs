@@ -1,0 +1,136 @@
+// The local service for the exporter's tests: started on the port the test build of
+// plotloom-export was given, with an account, a drama and a session file for the exporter.
+import { spawn } from "node:child_process";
+import { mkdtempSync, mkdirSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const serviceDir = join(here, "../../../localservice");
+
+export const port = Number(process.env.EXPORT_PORT ?? 8798);
+export const origin = `http://127.0.0.1:${port}`;
+
+/** Waits for a condition by polling it, never for a fixed time. */
+export async function until(what, check, timeoutMs = 20000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+}
+
+export function startService() {
+  const child = spawn(
+    process.execPath,
+    ["--import", "tsx", "src/main.ts", "--port", String(port), "--db", ":memory:"].concat([
+      "--speed",
+      "1000",
+      "--dev-controls",
+    ]),
+    { cwd: serviceDir, stdio: ["ignore", "pipe", "inherit"] },
+  );
+  let output = "";
+  const ready = new Promise((resolve, reject) => {
+    child.stdout.on("data", (chunk) => {
+      output += chunk;
+      if (output.includes("localservice listening on")) resolve();
+    });
+    child.on("exit", (code) => reject(new Error(`the service ended (${code}): ${output}`)));
+  });
+  const stop = () =>
+    new Promise((resolve) => {
+      if (child.exitCode !== null) return resolve();
+      child.once("exit", resolve);
+      child.kill("SIGTERM");
+    });
+  return { ready, stop };
+}
+
+/** A server on the service's port that accepts connections and drops them at once. */
+export async function startDroppingServer() {
+  const server = createServer((socket) => socket.destroy());
+  await new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(port, "127.0.0.1", resolve);
+  });
+  let connections = 0;
+  server.on("connection", () => connections++);
+  return { connections: () => connections, stop: () => new Promise((r) => server.close(r)) };
+}
+
+export async function call(method, path, body, token) {
+  const headers = { "content-type": "application/json" };
+  if (token) headers.authorization = `Bearer ${token}`;
+  const response = await fetch(origin + path, {
+    method,
+    headers,
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  return response.json();
+}
+
+async function ok(method, path, body, token) {
+  const answer = await call(method, path, body, token);
+  if (answer.ok !== true) throw new Error(`${method} ${path}: ${JSON.stringify(answer)}`);
+  return answer;
+}
+
+/** Registers through the ordinary API with the code from the development outbox. */
+export async function signUp(email, password) {
+  await ok("POST", "/api/platform/register", { email, password, display_name: "导出测试" });
+  const { messages } = await call("GET", `/__dev/outbox?email=${encodeURIComponent(email)}`);
+  await ok("POST", "/api/platform/verify", { email, code: messages.at(-1).code });
+  await ok("POST", "/__dev/balance", { email, balance_yuan: 500 });
+  return (await ok("POST", "/api/platform/login", { email, password })).token;
+}
+
+export async function createDrama(token, fields) {
+  const { drama_id } = await ok("POST", "/api/dramas/create", fields, token);
+  return String(drama_id);
+}
+
+export async function getDrama(token, id) {
+  return (await ok("GET", `/api/dramas/${id}`, undefined, token)).drama;
+}
+
+export async function waitForScreenplays(token, id) {
+  return until("every screenplay", async () => {
+    const drama = await getDrama(token, id);
+    return drama.episodes.every((e) => e.has_script && e.status === "review") && drama;
+  });
+}
+
+export const saveScript = (token, episodeId, script) =>
+  call("POST", `/api/dramas/episodes/${episodeId}/script`, { script }, token);
+export const getScript = async (token, episodeId) =>
+  (await ok("GET", `/api/dramas/episodes/${episodeId}/script`, undefined, token)).script;
+export const split = (token, episodeId) =>
+  ok("POST", `/api/dramas/episodes/${episodeId}/split`, undefined, token);
+export const genImage = (token, shotId) =>
+  ok("POST", `/api/dramas/shots/${shotId}/image`, undefined, token);
+export const setFault = (fault) => ok("POST", "/__dev/faults", fault);
+export const clearFaults = () => ok("DELETE", "/__dev/faults");
+
+// The window's session file: Base64 of the token's bytes XOR the build's key.
+const KEY = Buffer.from(process.env.SESSION_FILE_KEY ?? "Plotloom-session-scramble-key-v01");
+
+export function scramble(token) {
+  const bytes = Buffer.from(token, "utf8");
+  return Buffer.from(bytes.map((b, i) => b ^ KEY[i % KEY.length])).toString("base64");
+}
+
+/** A data folder as the window leaves it: session.dat with `token`, or none when null. */
+export function dataHome(token) {
+  const home = mkdtempSync(join(tmpdir(), "plotloom-export-"));
+  if (token !== null) {
+    const folder = join(home, "com.velquar.plotloom");
+    mkdirSync(folder, { recursive: true });
+    writeFileSync(join(folder, "session.dat"), scramble(token), { mode: 0o600 });
+  }
+  return home;
+}

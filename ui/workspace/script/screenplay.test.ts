@@ -27,22 +27,29 @@ const episodes: EpisodeRecord[] = [
   { id: 2, episode_no: 2, title: "第2集", status: "review", shots: [] },
 ];
 
-/** A store showing a two-episode drama, opened on the script view of episode 1. */
-async function opened() {
+/** A store opened on `drama`, its first drama.get answered. */
+async function openedOn(drama: object) {
   const service = scriptedApi();
   const alerts: string[] = [];
+  const balances: number[] = [];
   const store = createWorkspaceStore({
     id: 9,
     api: service.api,
     clock: browserClock,
     alert: (m) => alerts.push(m),
-    onBalance: () => {},
+    onBalance: (b) => balances.push(b),
   });
   store.open();
-  service.answer("drama.get", { ok: true, drama: { id: 9, episodes } });
+  service.answer("drama.get", { ok: true, drama });
   await flush();
-  store.setView("script");
-  return { service, store, alerts };
+  return { service, store, alerts, balances };
+}
+
+/** A store showing a two-episode drama, opened on the script view of episode 1. */
+async function opened() {
+  const opening = await openedOn({ id: 9, episodes });
+  opening.store.setView("script");
+  return opening;
 }
 
 beforeEach(() => {
@@ -129,19 +136,8 @@ describe("ordering after a save", () => {
 
 describe("after a screenplay is written here", () => {
   it("the tree shows the service's status for it without a reload, and the charge reaches the balance", async () => {
-    const service = scriptedApi();
-    const balances: number[] = [];
-    const store = createWorkspaceStore({
-      id: 9,
-      api: service.api,
-      clock: browserClock,
-      alert: () => {},
-      onBalance: (b) => balances.push(b),
-    });
     const pending = { id: 1, episode_no: 1, title: "第1集", status: "pending", shots: [] };
-    store.open();
-    service.answer("drama.get", { ok: true, drama: { id: 9, episodes: [pending], jobs: [] } });
-    await flush();
+    const { service, store, balances } = await openedOn({ id: 9, episodes: [pending], jobs: [] });
     const loadingSeen: boolean[] = [];
     store.subscribe(() => loadingSeen.push(store.getState().loading));
 

@@ -20,18 +20,14 @@ std::string escape(std::string_view text) {
   return out;
 }
 
-bool starts_with_ascii_nocase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char a, char b) { return (a | 0x20) == (b | 0x20); });
-}
-
 // Action text that Fountain would read as another element gets the forcing "!".
 bool action_needs_forcing(std::string_view text) {
   if (text.empty()) return false;
   if (std::string_view("!.@~=#>[").find(text.front()) != std::string_view::npos) return true;
-  for (std::string_view word : {"int.", "int ", "ext.", "ext ", "est.", "est ", "i/e", "int/"})
-    if (starts_with_ascii_nocase(text, word)) return true;
+  const std::u32string decoded = decode_utf8(text);
+  for (std::u32string_view word :
+       {U"int.", U"int ", U"ext.", U"ext ", U"est.", U"est ", U"i/e", U"int/"})
+    if (starts_with_ascii_nocase(decoded, word)) return true;
   return text.size() >= 3 && text.substr(text.size() - 3) == "TO:";
 }
 

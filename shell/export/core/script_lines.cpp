@@ -64,8 +64,8 @@ bool narration(Text line) {
   return !rest.empty() && is_colon(rest.front());
 }
 
-// A label (动作, 镜头, 画面), optional whitespace and a colon: the text after the colon.
-// Answers nullopt-like empty view with `found` false when the line has no such label.
+// A label (动作, 镜头, 画面), optional whitespace and a colon: true, and `line` becomes the
+// text after the colon; false, with `line` untouched, when it has no such label.
 bool strip_action_label(Text& line) {
   static constexpr std::array<Text, 3> kLabels = {U"动作", U"镜头", U"画面"};
   for (Text label : kLabels) {

@@ -7,8 +7,8 @@
 #include "navigation_glue.h"
 #include "product.h"
 #include "scheme_handler.h"
-#include "window_state.h"
 #include "script_dialogs.h"
+#include "window_state.h"
 
 namespace plotloom::gtk {
 namespace {

@@ -138,8 +138,6 @@ export async function startRig({ speed = 20 } = {}) {
           "--no-first-run",
           "--disable-background-networking",
           "--disable-component-update",
-          "--enable-precise-memory-info",
-          "--js-flags=--expose-gc",
         ],
       });
     },
@@ -235,10 +233,18 @@ export function timeUntil(page, click, until) {
   );
 }
 
-/** The page's used JS heap after a full collection, in MiB. */
-export function pageHeapMiB(page) {
-  return page.evaluate(() => {
-    globalThis.gc?.();
-    return performance.memory.usedJSHeapSize / 2 ** 20;
-  });
+/**
+ * The page's used JS heap after a full collection, in MiB, through the
+ * DevTools protocol (works under a fake page clock, which hides
+ * performance.memory).
+ */
+export async function pageHeapMiB(page) {
+  const session = await page.context().newCDPSession(page);
+  try {
+    await session.send("HeapProfiler.collectGarbage");
+    const { usedSize } = await session.send("Runtime.getHeapUsage");
+    return usedSize / 2 ** 20;
+  } finally {
+    await session.detach();
+  }
 }

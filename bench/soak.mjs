@@ -148,16 +148,8 @@ const rows = [
     comparator: null,
     target: "0",
   },
-  halves(
-    "page JS heap during the polling soak (after GC)",
-    "MiB",
-    heap,
-  ),
-  halves(
-    "Chromium PSS during the polling soak (whole tree)",
-    "MiB",
-    pss,
-  ),
+  halves("page JS heap during the polling soak (after GC)", "MiB", heap),
+  halves("Chromium PSS during the polling soak (whole tree)", "MiB", pss),
 ];
 writeRows("soak", rows);
 console.log(

@@ -15,7 +15,11 @@ if (!binary) {
 
 async function oneRun() {
   const home = mkdtempSync(join(tmpdir(), "plotloom-bench-"));
-  const driver = await Driver.start({ ...process.env, HOME: home, XDG_DATA_HOME: join(home, "d") });
+  const driver = await Driver.start({
+    ...process.env,
+    HOME: home,
+    XDG_DATA_HOME: join(home, "d"),
+  });
   try {
     const launched = Date.now();
     const session = await driver.newSession(binary);

@@ -197,3 +197,116 @@ describe("renderScriptDoc", () => {
     );
   });
 });
+
+// The dialogue and person-header rules as single patterns: the definitions the
+// renderers must agree with. They backtrack quadratically on long blank runs,
+// so they are only run on short lines here.
+const DIALOGUE_AS_ONE_PATTERN = /^([^：:，。！？]{1,8})\s*[：:]\s*(.+)$/;
+const SEPARATOR_WITH_BLANKS = /\s*[/|｜·]\s*/;
+
+/** Deterministic short lines over the characters the rules treat specially. */
+function trickyLines(count: number, seed: number): string[] {
+  const alphabet = ["甲", "x", " ", "\u3000", "\t", ":", "：", "，", "/", "|", "｜", "·"];
+  alphabet.push("\u2028", "\r", "*", "(", "（", "😀");
+  let state = seed;
+  const next = (bound: number) => {
+    state = (Math.imul(state, 1103515245) + 12345) >>> 0;
+    return (state >>> 8) % bound;
+  };
+  return Array.from({ length: count }, () => {
+    const length = next(16);
+    return Array.from({ length }, () => alphabet[next(alphabet.length)]).join("");
+  });
+}
+
+describe("agreement with the single-pattern definitions", () => {
+  const lines = trickyLines(20_000, 7);
+
+  it("classifies dialogue and splits speaker and speech as the one pattern does", () => {
+    for (const line of lines) {
+      const trimmed = line.trim();
+      const match = DIALOGUE_AS_ONE_PATTERN.exec(trimmed);
+      const [shown] = script(line);
+      if (match && shown.startsWith("sl dlg")) {
+        expect(shown, JSON.stringify(line)).toBe(`sl dlg [对] ${match[1]}|${match[2]}`);
+      } else if (match) {
+        // An earlier rule (scene, narration, action) may take the line first.
+        expect(shown, JSON.stringify(line)).toMatch(/^sl (scene|narr|act) /);
+      } else {
+        expect(shown, JSON.stringify(line)).not.toMatch(/^sl dlg/);
+      }
+    }
+  });
+
+  it("splits a person header into the same name and meta", () => {
+    for (const line of lines) {
+      const bare = line.replace(/\*\*/g, "");
+      if (bare.trim() === "" || bare.includes("\r") || bare.includes("\u2028")) continue;
+      const pieces = bare
+        .split(SEPARATOR_WITH_BLANKS)
+        .map((piece) => piece.trim())
+        .filter((piece) => piece !== "");
+      const name = pieces[0] ?? bare.trimEnd();
+      const meta = pieces.slice(1).join(" · ");
+      const expected = `person bp-dot= bp-name=${name}${meta === "" ? "" : ` bp-meta=${meta}`}`;
+      expect(bible(`**${bare.trimEnd()}**`), JSON.stringify(line)).toEqual([expected]);
+    }
+  });
+});
+
+// Lines of 200,000 characters built to make a backtracking pattern retry a long
+// run at every position. Before the patterns were made linear these two tests
+// took 45 s and 85 s; now each renders its table within the runner's default
+// timeout.
+const RUN = 200_000;
+const blanks = " ".repeat(RUN);
+
+/** Long runs of one character written as ⟨c×n⟩, so that a failure stays readable. */
+const runs = (text: string) =>
+  text.replace(/(.)\1{9,}/gsu, (run, c: string) => `⟨${c}×${run.length / c.length}⟩`);
+
+describe("hostile lines", () => {
+  it("renders each screenplay line in one pass", () => {
+    const cases: [string, string][] = [
+      [`甲：${blanks}说\u2028完`, `sl [] 甲：${blanks}说\u2028完`],
+      [`甲：${blanks}说`, "sl dlg [对] 甲|说"],
+      [`甲${blanks}：好`, `sl dlg [对] 甲${" ".repeat(7)}|好`],
+      [`甲${blanks}好`, `sl [] 甲${blanks}好`],
+      [`甲${"：".repeat(RUN)}`, `sl dlg [对] 甲|${"：".repeat(RUN - 1)}`],
+      [":".repeat(RUN), `sl [] ${":".repeat(RUN)}`],
+      [`旁白${blanks}：${blanks}`, "sl narr [旁] "],
+      [`旁白${blanks}：${blanks}嗯`, "sl narr [旁] 嗯"],
+      [`（${blanks}走`, `sl [] （${blanks}走`],
+      [`【场${"】".repeat(RUN)}`, `sl scene [场] 场${"】".repeat(RUN - 1)}`],
+      [`【${"【".repeat(RUN)}x`, `sl [] ${"【".repeat(RUN + 1)}x`],
+      [`动作${blanks}：${blanks}走\u2029停`, `sl act [动] 走\u2029停`],
+    ];
+    const rows = script(cases.map(([line]) => line).join("\n"));
+    expect(rows.map(runs)).toEqual(cases.map(([, row]) => runs(row)));
+  });
+
+  it("renders each world-document line in one pass", () => {
+    const text = [
+      `**甲${blanks}乙**`,
+      `**甲${" / ".repeat(RUN / 4)}乙 ｜ 配角**`,
+      `**${"·".repeat(RUN)}**`,
+      "",
+      `**${"x".repeat(RUN)}`,
+      `段${"**粗**".repeat(RUN / 5)}`,
+      `**${"粗**".repeat(RUN / 3)}`,
+      `#${blanks}`,
+      `### ${"#".repeat(RUN)}`,
+      "*".repeat(RUN),
+    ].join("\n");
+    expect(bible(text).map(runs)).toEqual(
+      [
+        `person bp-dot= bp-name=甲${blanks}乙`,
+        "person bp-dot= bp-name=甲 bp-meta=乙 · 配角",
+        `person bp-dot= bp-name=${"·".repeat(RUN)} bp-desc=**${"x".repeat(RUN)} 段${"粗".repeat(RUN / 5)}`,
+        `person bp-dot= bp-name=${"粗".repeat(RUN / 3)} bp-desc=#`,
+        `h2 ${"#".repeat(RUN)}`,
+        "person bp-dot= bp-name=",
+      ].map(runs),
+    );
+  });
+});

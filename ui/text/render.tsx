@@ -5,6 +5,10 @@
 // space, U+00A0, U+1680, U+2000–U+200A, U+2028, U+2029, U+202F, U+205F,
 // U+3000, U+FEFF), and the patterns run without the `u` flag, so `.` and the
 // counts see UTF-16 code units: an emoji counts two.
+//
+// No pattern lets two unbounded parts share a run of characters (which the
+// engine would retry at every split), so a hostile line of 200,000 blanks,
+// colons or separators costs time in proportion to its length.
 
 import type { ReactElement } from "react";
 
@@ -14,7 +18,10 @@ const ANY_HEADING = /^#{1,}\s/;
 const HEADING_MARKS = /^#+\s*/;
 const PERSON_HEADER = /^\*\*(.+?)\*\*$/;
 const BOLD_PAIR = /\*\*(.+?)\*\*/g;
-const PERSON_SEPARATOR = /\s*[/|｜·]\s*/;
+// The blanks around a separator are trimmed off each piece afterwards; matching
+// them here as well (`\s*[/|｜·]\s*`) retried the whole blank run at every
+// position of a run with no separator in it.
+const PERSON_SEPARATOR = /[/|｜·]/;
 
 function unbold(line: string): string {
   return line.replace(BOLD_PAIR, "$1");
@@ -98,7 +105,25 @@ const ACTION_PARENS = /^[(（].*[)）]$/;
 const ACTION_LABELLED = /^(动作|镜头|画面)\s*[：:]/;
 const ACTION_BRACKETS = /^[(（]|[)）]$/g;
 const ACTION_LABEL = /^(动作|镜头|画面)\s*[：:]\s*/;
-const DIALOGUE = /^([^：:，。！？]{1,8})\s*[：:]\s*(.+)$/;
+// A dialogue line is `^([^：:，。！？]{1,8})\s*[：:]\s*(.+)$`, matched in two
+// steps: that one pattern tried every split of the blanks after the colon
+// between `\s*` and `.+`, each split scanning to the end of the line.
+const SPEAKER = /^([^：:，。！？]{1,8})\s*[：:]/;
+// What `.` does not match.
+const LINE_BREAK = /[\n\r\u2028\u2029]/;
+
+/** Speaker and speech of a dialogue line, or null. */
+function dialogueParts(line: string): [string, string] | null {
+  const head = SPEAKER.exec(line);
+  if (head === null) return null;
+  const rest = line.slice(head[0].length);
+  // `\s*(.+)$`: the blanks go to `\s*` except, when nothing else follows,
+  // the last one, which `.+` needs.
+  const trimmed = rest.trimStart();
+  const speech = trimmed !== "" ? trimmed : rest.slice(-1);
+  if (speech === "" || LINE_BREAK.test(speech)) return null;
+  return [head[1], speech];
+}
 
 function row(key: number, kind: string, tag: string, content: ReactElement | string) {
   return (
@@ -120,15 +145,16 @@ function scriptRow(raw: string, key: number): ReactElement {
     const action = line.replace(ACTION_BRACKETS, "").replace(ACTION_LABEL, "");
     return row(key, "sl act", "动", action);
   }
-  const dialogue = DIALOGUE.exec(line);
+  const dialogue = dialogueParts(line);
   if (dialogue) {
-    const speech = (
+    const [speaker, speech] = dialogue;
+    const content = (
       <>
-        <b className="sl-who">{dialogue[1]}</b>
-        {dialogue[2]}
+        <b className="sl-who">{speaker}</b>
+        {speech}
       </>
     );
-    return row(key, "sl dlg", "对", speech);
+    return row(key, "sl dlg", "对", content);
   }
   return row(key, "sl", "", line);
 }

@@ -1,0 +1,213 @@
+// A large drama in the page (Chromium through Playwright, against the local
+// service): opening the workspace of 60 episodes × 60 shots against one of a
+// single 60-shot episode; switching episodes; rendering a 500-shot board; one
+// shot's poll update on that board against re-rendering the board from
+// scratch; page heap and the browser's PSS after opening each drama.
+//
+// Usage: node bench/scale.mjs   (ROUNDS=n for more counted rounds)
+// Writes bench/out/scale.json. Times run inside the page, from the click to the
+// DOM change that shows the result (a MutationObserver), so no driver round
+// trip is counted.
+import { median, writeRows } from "./rows.mjs";
+import { nth, pageHeapMiB, startRig, tab, timeUntil } from "./page-rig.mjs";
+
+const ROUNDS = Number(process.env.ROUNDS ?? 10);
+const WARM_UP = 2;
+const rig = await startRig({ speed: 20 });
+const rows = [];
+
+/** Opens the account's only drama from the gallery: ms until its episode tree is complete. */
+async function openFromGallery(page, episodes) {
+  await page.locator(".dcard:not(.new)").first().waitFor();
+  return timeUntil(
+    page,
+    nth(".dcard:not(.new)"),
+    `return document.querySelectorAll(".wb-root .ep-row").length === ${episodes};`,
+  );
+}
+
+async function backToGallery(page) {
+  await page.locator(".wb-root .brand").click();
+  await page.locator(".dcard:not(.new)").first().waitFor();
+}
+
+const big = await rig.account();
+await rig.seedDrama(big.email, 60, 60);
+const small = await rig.account();
+await rig.seedDrama(small.email, 1, 60);
+const wide = await rig.account();
+await rig.seedDrama(wide.email, 1, 500);
+
+// Opening, heap and PSS: a fresh browser per opening, the two dramas alternating.
+{
+  const open = { big: [], small: [] };
+  const heap = { big: [], small: [] };
+  const pss = { big: [], small: [] };
+  for (let round = 0; round < WARM_UP + ROUNDS; round++) {
+    const order = round % 2 === 0 ? ["big", "small"] : ["small", "big"];
+    for (const side of order) {
+      const browser = await rig.launch();
+      const page = await rig.pageFor(
+        browser,
+        side === "big" ? big.token : small.token,
+      );
+      await page.goto(rig.appUrl);
+      const ms = await openFromGallery(page, side === "big" ? 60 : 1);
+      const mib = await pageHeapMiB(page);
+      const tree = rig.browserPss();
+      if (round >= WARM_UP) {
+        open[side].push(ms);
+        heap[side].push(mib);
+        pss[side].push(tree);
+      }
+      await browser.close();
+    }
+  }
+  const pair = (figure, unit, samples, target) => ({
+    figure,
+    unit,
+    lowerIsBetter: true,
+    ours: { label: "drama of 60 episodes × 60 shots", samples: samples.big },
+    comparator: {
+      label: "drama of 1 episode × 60 shots",
+      samples: samples.small,
+    },
+    target,
+  });
+  rows.push(
+    pair("open the workspace from the gallery", "ms", open, "≤ 3× comparator"),
+  );
+  rows.push(pair("page JS heap after opening (after GC)", "MiB", heap, null));
+  rows.push(pair("Chromium PSS after opening (whole tree)", "MiB", pss, null));
+}
+
+const browser = await rig.launch();
+
+// Switching episodes on the 60 × 60 board.
+{
+  const page = await rig.pageFor(browser, big.token);
+  await page.goto(rig.appUrl);
+  await openFromGallery(page, 60);
+  await timeUntil(
+    page,
+    tab("分镜板"),
+    `return document.querySelector(".board .card") !== null;`,
+  );
+  const samples = [];
+  for (let round = 0; round < WARM_UP + ROUNDS; round++) {
+    const target = 1 + (round % 59);
+    const ms = await timeUntil(
+      page,
+      nth(".ep-row", target),
+      `const row = document.querySelectorAll(".ep-row")[${target}];
+       return row.classList.contains("open") && document.querySelectorAll(".board .card").length === 60;`,
+    );
+    if (round >= WARM_UP) samples.push(ms);
+  }
+  rows.push({
+    figure: "switch episodes, 60 × 60 drama, storyboard shown",
+    unit: "ms",
+    lowerIsBetter: true,
+    ours: { label: "plotloom UI in Chromium", samples },
+    comparator: null,
+    target: null,
+  });
+  await page.context().close();
+}
+
+// The 500-shot board: a full render (tab switch back to the board) against one
+// shot's poll update (the image status answer arriving until the card shows
+// its image), rounds alternating.
+{
+  const stampPollAnswers = () => {
+    window.__pollAnswers = [];
+    const json = Response.prototype.json;
+    Response.prototype.json = async function () {
+      const value = await json.call(this);
+      if (/\/shots\/[^/]+\/image$/.test(this.url) && value?.status === "done") {
+        window.__pollAnswers.push(performance.now());
+      }
+      return value;
+    };
+  };
+  const page = await rig.pageFor(browser, wide.token, [stampPollAnswers]);
+  await page.goto(rig.appUrl);
+  await openFromGallery(page, 1);
+  const fullRender = [];
+  const pollUpdate = [];
+  for (let round = 0; round < WARM_UP + ROUNDS; round++) {
+    await timeUntil(
+      page,
+      tab("剧本"),
+      `return document.querySelector(".board") === null;`,
+    );
+    const full = await timeUntil(
+      page,
+      tab("分镜板"),
+      `return document.querySelectorAll(".board .card").length === 500;`,
+    );
+    // Start card `round`'s image and wait for its poll (8 s in the page).
+    const card = page.locator(".board .card").nth(round);
+    await card.click();
+    await page
+      .locator(".insp")
+      .getByRole("button", { name: /生成首帧/ })
+      .click();
+    const update = await page.evaluate(
+      (index) =>
+        new Promise((resolve) => {
+          const card = () => document.querySelectorAll(".board .card")[index];
+          const observer = new MutationObserver(() => {
+            if (card().querySelector("img") === null) return;
+            observer.disconnect();
+            resolve(performance.now() - window.__pollAnswers.at(-1));
+          });
+          observer.observe(document.querySelector(".board"), {
+            subtree: true,
+            childList: true,
+          });
+        }),
+      round,
+    );
+    if (round >= WARM_UP) {
+      fullRender.push(full);
+      pollUpdate.push(update);
+    }
+  }
+  rows.push({
+    figure: "render the 500-shot board (switch to the storyboard tab)",
+    unit: "ms",
+    lowerIsBetter: true,
+    ours: { label: "plotloom UI in Chromium", samples: fullRender },
+    comparator: null,
+    target: null,
+  });
+  rows.push({
+    figure: "one shot's poll update on the 500-shot board",
+    unit: "ms",
+    lowerIsBetter: true,
+    ours: {
+      label: "status answer parsed → card shows its image",
+      samples: pollUpdate,
+    },
+    comparator: {
+      label: "re-rendering the board from scratch",
+      samples: fullRender,
+    },
+    target: "< 4 ms and ≤ 1/20 of comparator",
+  });
+}
+
+await browser.close();
+await rig.close();
+writeRows("scale", rows);
+for (const row of rows) {
+  const ours = median(row.ours.samples);
+  const other = row.comparator ? median(row.comparator.samples) : null;
+  console.log(
+    `${row.figure}: ${ours.toFixed(1)} ${row.unit}` +
+      (other === null
+        ? ""
+        : ` vs ${other.toFixed(1)}  ratio ${(ours / other).toFixed(3)}×`),
+  );
+}

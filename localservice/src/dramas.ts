@@ -2,7 +2,7 @@ import { balanceFen, type Account } from "./accounts.js";
 import { eraOf, makeCast } from "./content/cast.js";
 import { hash } from "./content/random.js";
 import { episodeSynopsis, episodeTitle, suggestSynopsis } from "./content/screenplay.js";
-import { splitScreenplay } from "./content/shots.js";
+import { splitScreenplay, type ShotDraft } from "./content/shots.js";
 import { personEntries } from "./content/world.js";
 import type { Context } from "./context.js";
 import { refuse } from "./errors.js";
@@ -57,6 +57,63 @@ function readGenres(value: unknown): string[] {
   return value
     .map((item) => text(item, { max: 12, message: "每个题材最多 12 个字" }))
     .filter((item) => item !== "");
+}
+
+export interface NewDrama {
+  title: string;
+  logline: string;
+  genres: string[];
+  tone: string | null;
+  episodeCount: number;
+  durationSec: number;
+}
+
+/** Stores a drama with its seed and cast (both derived from its id and title). */
+export function insertDrama(ctx: Context, accountId: number, fields: NewDrama): DramaRow {
+  const db = ctx.db;
+  const info = db
+    .prepare(
+      `INSERT INTO dramas (account_id, title, logline, genre_json, tone, episode_count, duration_sec,
+         seed, cast_json, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 0, '[]', ?)`,
+    )
+    .run(
+      accountId,
+      fields.title,
+      fields.logline,
+      JSON.stringify(fields.genres),
+      fields.tone,
+      fields.episodeCount,
+      fields.durationSec,
+      ctx.clock(),
+    );
+  const id = Number(info.lastInsertRowid);
+  const seed = hash(`${id} ${fields.title}`);
+  const cast = makeCast(seed, eraOf(fields.genres, fields.logline));
+  db.prepare("UPDATE dramas SET seed = ?, cast_json = ? WHERE id = ?").run(
+    seed,
+    JSON.stringify(cast),
+    id,
+  );
+  return db.prepare("SELECT * FROM dramas WHERE id = ?").get(id) as DramaRow;
+}
+
+/** Storyboard shots without images, numbered as drafted. */
+export function insertShots(ctx: Context, episodeId: number, drafts: ShotDraft[]): void {
+  const insert = ctx.db.prepare(
+    `INSERT INTO shots (episode_id, shot_no, scene, dialogue, visual_prompt, camera, duration_sec, status)
+     VALUES (?, ?, ?, ?, ?, ?, ?, 'draft')`,
+  );
+  for (const d of drafts) {
+    insert.run(
+      episodeId,
+      d.shot_no,
+      d.scene,
+      d.dialogue,
+      d.visual_prompt,
+      d.camera,
+      d.duration_sec,
+    );
+  }
 }
 
 export function createDramas(ctx: Context, work: Work): Dramas {
@@ -147,33 +204,17 @@ export function createDramas(ctx: Context, work: Work): Dramas {
         ) ?? DEFAULT_DURATION_SEC,
       );
       const dramaId = db.transaction(() => {
-        const info = db
-          .prepare(
-            `INSERT INTO dramas (account_id, title, logline, genre_json, tone, episode_count, duration_sec,
-               seed, cast_json, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 0, '[]', ?)`,
-          )
-          .run(
-            account.id,
-            title,
-            logline,
-            JSON.stringify(genres),
-            tone ?? null,
-            episodeCount,
-            durationSec,
-            ctx.clock(),
-          );
-        const id = Number(info.lastInsertRowid);
-        const seed = hash(`${id} ${title}`);
-        const cast = makeCast(seed, eraOf(genres, logline));
-        db.prepare("UPDATE dramas SET seed = ?, cast_json = ? WHERE id = ?").run(
-          seed,
-          JSON.stringify(cast),
-          id,
-        );
+        const drama = insertDrama(ctx, account.id, {
+          title,
+          logline,
+          genres,
+          tone: tone ?? null,
+          episodeCount,
+          durationSec,
+        });
         db.prepare(
           "INSERT INTO jobs (drama_id, kind, title, state) VALUES (?, 'world', '世界观设定', 'queued')",
-        ).run(id);
-        const drama = db.prepare("SELECT * FROM dramas WHERE id = ?").get(id) as DramaRow;
+        ).run(drama.id);
         for (let no = 1; no <= episodeCount; no++) {
           insertEpisode(
             drama,
@@ -182,7 +223,7 @@ export function createDramas(ctx: Context, work: Work): Dramas {
             no <= AUTO_WRITTEN_EPISODES,
           );
         }
-        return id;
+        return drama.id;
       })();
       work.pump(dramaId);
       work.scheduleCover(dramaId);
@@ -281,21 +322,7 @@ export function createDramas(ctx: Context, work: Work): Dramas {
       if (drafts.length === 0) return refuse("剧本里没有可切分的台词、旁白或动作");
       db.transaction(() => {
         db.prepare("DELETE FROM shots WHERE episode_id = ?").run(episode.id);
-        const insert = db.prepare(
-          `INSERT INTO shots (episode_id, shot_no, scene, dialogue, visual_prompt, camera, duration_sec, status)
-           VALUES (?, ?, ?, ?, ?, ?, ?, 'draft')`,
-        );
-        for (const d of drafts) {
-          insert.run(
-            episode.id,
-            d.shot_no,
-            d.scene,
-            d.dialogue,
-            d.visual_prompt,
-            d.camera,
-            d.duration_sec,
-          );
-        }
+        insertShots(ctx, episode.id, drafts);
       })();
       return { count: drafts.length };
     },

@@ -6,6 +6,7 @@ import { openDb, wipe } from "./db.js";
 import { Faults, RequestLog } from "./http/faults.js";
 import { apiRoutes } from "./http/routes.js";
 import { createApiServer, type Route } from "./http/server.js";
+import { seedDrama } from "./dev/seed.js";
 import { createDramas } from "./dramas.js";
 import { Work } from "./work.js";
 
@@ -52,6 +53,7 @@ function devRoutes(
     route("POST", "/__dev/reset", () => (reset(), {})),
     route("POST", "/__dev/accounts", (r) => accounts.devAccount(ctx, r.body)),
     route("POST", "/__dev/balance", (r) => accounts.devBalance(ctx, r.body)),
+    route("POST", "/__dev/seed-drama", (r) => seedDrama(ctx, r.body)),
   ];
 }
 

@@ -56,7 +56,7 @@ export function charge(ctx: Context, accountId: number, fen: number): boolean {
   return info.changes === 1;
 }
 
-function storeMedia(ctx: Context, folder: string, id: number, svg: string): string {
+export function storeMedia(ctx: Context, folder: string, id: number, svg: string): string {
   const path = `${folder}/${id}-${newRun()}.svg`;
   ctx.db
     .prepare("INSERT INTO media (path, content_type, body) VALUES (?, 'image/svg+xml', ?)")

@@ -42,9 +42,11 @@ format:
 	npm --prefix ui run format
 	npm --prefix localservice run format
 	npm --prefix e2e run format
+	e2e/node_modules/.bin/prettier --config e2e/.prettierrc.json --ignore-path bench/.prettierignore --write bench
 
 format-check:
 	git ls-files 'shell/*.cpp' 'shell/*.h' 'bench/*.cpp' | xargs -r clang-format --dry-run --Werror
 	npm --prefix ui run format:check
 	npm --prefix localservice run format:check
 	npm --prefix e2e run format:check
+	e2e/node_modules/.bin/prettier --config e2e/.prettierrc.json --ignore-path bench/.prettierignore --check bench

@@ -23,6 +23,8 @@ import {
 import { writeRows } from "./lib/results.mjs";
 
 const binary = process.argv[2] ?? join(BENCH_BUILD, "plotloom-desktop");
+// Each round drives every screen of the window, so this step may be given fewer rounds.
+const rounds = Number(process.env.RESPONSIVENESS_ROUNDS ?? ROUNDS);
 const CARET_SECONDS = Number(process.env.CARET_SECONDS ?? 10);
 const CLICKS_PER_ROUND = Number(process.env.CLICKS_PER_ROUND ?? 3);
 const log = (...parts) => console.log(...parts);
@@ -167,7 +169,7 @@ const service = await startService();
 try {
   const account = await accountWithDrama();
   log(`account ${account.email}, ${account.seeded ? "seeded" : "ordinary API"} drama`);
-  for (let round = 0; round <= ROUNDS; round++) {
+  for (let round = 0; round <= rounds; round++) {
     log(`round ${round}${round ? "" : " (warm-up)"}`);
     const counted = round > 0;
     const sides = [() => minimalSide(counted), () => ourSide(counted, account, "ours")];

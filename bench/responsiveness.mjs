@@ -14,9 +14,12 @@ import {
   click,
   clickText,
   clickToVisible,
+  CENTRE,
+  PALETTE_AREA,
   closeWindow,
   focus,
   openWindow,
+  rectOf,
   shows,
   type,
 } from "./lib/window.mjs";
@@ -55,7 +58,8 @@ async function minimalSide(counted) {
     await session.navigate("app://localhost/overlay/index.html");
     await shows(session, "#open");
     for (let i = 0; i < CLICKS_PER_ROUND; i++) {
-      const ms = await clickToVisible(session, "#open", "#overlay");
+      const ms = await clickToVisible(session, "#open", CENTRE);
+      await shows(session, "#overlay");
       log(`minimal overlay: ${ms.toFixed(1)} ms`);
       if (counted) note(clicks.minimal, "minimal", ms);
       await session.execute("document.getElementById('overlay').remove()");
@@ -77,9 +81,10 @@ async function ourSide(counted, account, side) {
     log(`${side} ${key}: ${ticks} ticks`);
     if (counted) note(caret[side], key, ticks);
   };
-  const measureClick = async (key, clickCss, visibleCss, undo) => {
+  const measureClick = async (key, clickCss, region, visibleCss, undo) => {
     for (let i = 0; i < CLICKS_PER_ROUND; i++) {
-      const ms = await clickToVisible(session, clickCss, visibleCss);
+      const ms = await clickToVisible(session, clickCss, region);
+      await shows(session, visibleCss);
       log(`${side} ${key}: ${ms.toFixed(1)} ms`);
       if (counted) note(clicks[side], key, ms);
       await undo();
@@ -103,11 +108,11 @@ async function ourSide(counted, account, side) {
     await shows(session, ".dcard.new");
 
     // Gallery: the settings and new-drama dialogs.
-    await measureClick("settings dialog", "button[title='设置']", ".modal", cancelDialog);
+    await measureClick("settings dialog", "button[title='设置']", CENTRE, ".modal", cancelDialog);
     await click(session, "button[title='设置']");
     await measureCaret("settings dialog: nickname field", ".modal input");
     await cancelDialog();
-    await measureClick("new-drama dialog", ".dcard.new", ".modal", cancelDialog);
+    await measureClick("new-drama dialog", ".dcard.new", CENTRE, ".modal", cancelDialog);
     await click(session, ".dcard.new");
     await measureCaret("new-drama dialog: title field", ".modal input");
     await cancelDialog();
@@ -119,7 +124,7 @@ async function ourSide(counted, account, side) {
       await session.execute("document.querySelector('.cmdk-bg').click()");
       await gone(".cmdk");
     };
-    await measureClick("palette", ".kbar", ".cmdk", closePalette);
+    await measureClick("palette", ".kbar", PALETTE_AREA, ".cmdk", closePalette);
     await click(session, ".kbar");
     await measureCaret("palette: search field", ".cmdk input");
     await closePalette();
@@ -130,7 +135,8 @@ async function ourSide(counted, account, side) {
     const tab = (n) => `.wh .tab:nth-child(${n})`;
     await session.execute(`document.querySelector("${tab(1)}").click()`);
     await shows(session, `${tab(1)}.on`);
-    await measureClick("tab switch (world → screenplay)", tab(2), `${tab(2)}.on`, async () => {
+    const tabSwitch = "tab switch (world → screenplay)";
+    await measureClick(tabSwitch, tab(2), CENTRE, `${tab(2)}.on`, async () => {
       await session.execute(`document.querySelector("${tab(1)}").click()`);
       await shows(session, `${tab(1)}.on`);
     });
@@ -154,7 +160,12 @@ async function ourSide(counted, account, side) {
          card.scrollIntoView({ block: 'center' });`,
         i,
       );
-      const ms = await clickToVisible(session, "[data-bench-target]", "[data-bench-target].sel");
+      const ms = await clickToVisible(
+        session,
+        "[data-bench-target]",
+        rectOf("[data-bench-target]"),
+      );
+      await shows(session, "[data-bench-target].sel");
       log(`${side} shot selection: ${ms.toFixed(1)} ms`);
       if (counted) note(clicks[side], "shot selection", ms);
     }

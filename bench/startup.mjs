@@ -12,6 +12,8 @@ import {
   PIXEL_WAIT,
   RELEASE_BUILD,
   ROUNDS,
+  SCREEN,
+  WINDOW,
   UI_DIST,
   freshHome,
   orderFor,
@@ -40,8 +42,6 @@ const binary = process.argv[2] ?? join(RELEASE_BUILD, "plotloom-desktop");
 // The window is 1440×900, centred on the 1920×1080 screen; the sign-in form's column is the
 // right 0.95 fr of the page, and its button spans the column's middle. A thin strip down
 // that middle catches the button wherever the page's height puts it.
-const SCREEN = { width: 1920, height: 1080 };
-const WINDOW = { width: 1440, height: 900 };
 const left = (SCREEN.width - WINDOW.width) / 2;
 const STRIP = { x: left + Math.round(WINDOW.width * (1.05 / 2 + 0.95 / 4)) - 4, w: 8 };
 const BUTTON_COLOUR = "5865d8";
@@ -81,6 +81,7 @@ const sides = [
 ];
 
 async function launch(side) {
+  await screenClear();
   const { home, env, remove } = freshHome();
   const argv = typeof side.argv === "function" ? side.argv(home) : side.argv;
   try {
@@ -115,6 +116,24 @@ async function stop(pid) {
   await sleep(300);
 }
 
+// Waits until no window of an earlier launch still shows the button's colour.
+async function screenClear() {
+  for (let i = 0; i < 100; i++) {
+    const code = await new Promise((resolve) => {
+      const child = spawn(
+        PIXEL_WAIT,
+        [STRIP.x, 0, STRIP.w, SCREEN.height, BUTTON_COLOUR, 0, "--", "true"].map(String),
+        {
+          stdio: "ignore",
+        },
+      );
+      child.once("close", resolve);
+    });
+    if (code !== 2) return;
+    await sleep(100);
+  }
+}
+
 function alive(pid) {
   const fields = statFields(pid);
   return fields !== null && fields[0] !== "Z";
@@ -124,7 +143,14 @@ const samples = Object.fromEntries(sides.map((s) => [s.key, { ms: [], pss: [] }]
 try {
   for (let round = 0; round <= ROUNDS; round++) {
     for (const side of orderFor(round, sides)) {
-      const { ms, pss } = await launch(side);
+      // A launch that fails (on a loaded machine, a window that never shows in time) is
+      // reported and leaves that round without this side's sample; the rest still run.
+      const result = await launch(side).catch((error) => {
+        console.error(`round ${round} ${side.key}: ${error.message}`);
+        return null;
+      });
+      if (!result) continue;
+      const { ms, pss } = result;
       console.log(
         `round ${round}${round ? "" : " (warm-up)"} ${side.key}: ${ms.toFixed(0)} ms, ${pss.toFixed(0)} MiB`,
       );

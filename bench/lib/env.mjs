@@ -12,6 +12,10 @@ export const BENCH_BUILD = process.env.BENCH_BUILD_DIR
 export const RELEASE_BUILD = join(REPO, process.env.RELEASE_BUILD_DIR ?? "build");
 export const MINIMAL = join(BENCH_BUILD, "bench", "minimal_webkit");
 export const PIXEL_WAIT = join(BENCH_BUILD, "bench", "pixel_wait");
+export const PIXEL_CHANGE = join(BENCH_BUILD, "bench", "pixel_change");
+// The virtual screen every window benchmark runs on, and the window size of both windows.
+export const SCREEN = { width: 1920, height: 1080 };
+export const WINDOW = { width: 1440, height: 900 };
 export const PAGES = join(BENCH_DIR, "pages");
 export const UI_DIST = join(REPO, "ui", "dist");
 export const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 10);

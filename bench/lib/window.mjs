@@ -2,7 +2,8 @@
 // cost and click-to-visible, both measured the same way on every side.
 import { Driver, Session, waitFor } from "../../e2e/window/webdriver.mjs";
 import { ticksBetween, ticksOf, treeOf } from "./procs.mjs";
-import { sleep } from "./env.mjs";
+import { spawn } from "node:child_process";
+import { PIXEL_CHANGE, SCREEN, WINDOW, sleep } from "./env.mjs";
 
 const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 
@@ -72,35 +73,52 @@ export async function focus(session, css) {
   if (!focused) throw new Error(`${css} did not take the focus`);
 }
 
-// Click-to-visible: a capture-phase click listener notes the time, then each animation frame
-// checks whether `visibleCss` is laid out with a size; the figure is the time of the frame
-// after the first one that shows it, so that frame's painting counts too. The click itself
-// is a real WebDriver click on `clickCss`.
-export async function clickToVisible(session, clickCss, visibleCss) {
-  await session.execute(
-    `window.__benchClick = null;
-     const target = arguments[0];
+// Click-to-visible, read off the screen: pixel_change snapshots a region of the window and
+// polls it from right before the WebDriver click is sent until its pixels change; the figure
+// runs from the click reaching the page (a capture-phase listener notes the wall-clock time)
+// to that change, so the driver's own work is left out. `region` is a page function
+// answering {x, y, w, h} in viewport pixels.
+// (Animation frames are no clock here: on a virtual display WebKit runs them only when
+// something else draws.)
+export const CENTRE =
+  "() => ({ x: innerWidth / 2 - 200, y: innerHeight / 2 - 150, w: 400, h: 300 })";
+export const PALETTE_AREA =
+  "() => ({ x: innerWidth / 2 - 200, y: innerHeight * 0.14, w: 400, h: 150 })";
+export const rectOf = (css) =>
+  `() => { const b = document.querySelector(${JSON.stringify(css)}).getBoundingClientRect();
+     return { x: b.x, y: b.y, w: b.width, h: b.height }; }`;
+
+export async function clickToVisible(session, clickCss, region) {
+  const r = await session.execute(
+    `window.__benchClickAt = null;
      document.addEventListener("click", () => {
-       const start = performance.now();
-       const seen = () => {
-         const el = document.querySelector(target);
-         const r = el && el.getBoundingClientRect();
-         return Boolean(r && r.width > 0 && r.height > 0);
-       };
-       const frame = () => {
-         if (!seen()) return requestAnimationFrame(frame);
-         requestAnimationFrame(() => (window.__benchClick = performance.now() - start));
-       };
-       requestAnimationFrame(frame);
-     }, { capture: true, once: true });`,
-    visibleCss,
+       window.__benchClickAt = performance.timeOrigin + performance.now();
+     }, { capture: true, once: true });
+     const r = (${region})();
+     return { x: r.x, y: r.y, w: r.w, h: r.h, iw: innerWidth, ih: innerHeight };`,
   );
+  // The window is centred on the screen; anything above or beside the view (a menu bar)
+  // takes the difference between the window's size and the view's.
+  const left = (SCREEN.width - WINDOW.width) / 2 + (WINDOW.width - r.iw);
+  const top = (SCREEN.height - WINDOW.height) / 2 + (WINDOW.height - r.ih);
+  const probe = spawn(
+    PIXEL_CHANGE,
+    [left + r.x, top + r.y, r.w, r.h, 30000].map((n) => String(Math.round(n))),
+    { stdio: ["pipe", "pipe", "inherit"] },
+  );
+  let out = "";
+  probe.stdout.on("data", (chunk) => (out += chunk));
+  const closed = new Promise((resolve) => probe.once("close", resolve));
+  await waitFor(() => out.includes("ready"), { what: "pixel_change", intervalMs: 5 });
+  probe.stdin.write("go\n");
   await click(session, clickCss);
-  return waitFor(() => session.execute("return window.__benchClick"), {
-    what: `${visibleCss} after a click on ${clickCss}`,
-    timeoutMs: 60000,
-    intervalMs: 20,
-  });
+  const code = await closed;
+  const changedAt = Number(out.split("\n")[1]?.split(" ")[1]);
+  const clickedAt = await session.execute("return window.__benchClickAt");
+  if (code !== 0 || !Number.isFinite(changedAt) || !clickedAt) {
+    throw new Error(`no change on screen after clicking ${clickCss} (${code}: ${out.trim()})`);
+  }
+  return changedAt - clickedAt;
 }
 
 // Clicks an element found by its text (for getting somewhere, not for measuring).

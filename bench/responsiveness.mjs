@@ -38,6 +38,13 @@ const CARET_UNIT = `ticks/${CARET_SECONDS}s`;
 const caret = { minimal: {}, ours: {}, baseline: {} };
 const clicks = { minimal: {}, ours: {}, baseline: {} };
 const note = (table, key, value) => (table[key] ??= []).push(value);
+// A click whose change never shows on screen is reported and costs its sample only, so the
+// other figures of the run survive it.
+const orMissing = (what, measuring) =>
+  measuring.catch((error) => {
+    console.error(`${what}: ${error.message}`);
+    return null;
+  });
 
 async function minimalSide(counted) {
   const { env, remove } = freshHome();
@@ -58,10 +65,10 @@ async function minimalSide(counted) {
     await session.navigate("app://localhost/overlay/index.html");
     await shows(session, "#open");
     for (let i = 0; i < CLICKS_PER_ROUND; i++) {
-      const ms = await clickToVisible(session, "#open", CENTRE);
+      const ms = await orMissing("minimal overlay", clickToVisible(session, "#open", CENTRE));
       await shows(session, "#overlay");
-      log(`minimal overlay: ${ms.toFixed(1)} ms`);
-      if (counted) note(clicks.minimal, "minimal", ms);
+      log(`minimal overlay: ${ms?.toFixed(1)} ms`);
+      if (counted && ms !== null) note(clicks.minimal, "minimal", ms);
       await session.execute("document.getElementById('overlay').remove()");
     }
   } finally {
@@ -83,10 +90,10 @@ async function ourSide(counted, account, side) {
   };
   const measureClick = async (key, clickCss, region, visibleCss, undo) => {
     for (let i = 0; i < CLICKS_PER_ROUND; i++) {
-      const ms = await clickToVisible(session, clickCss, region);
+      const ms = await orMissing(key, clickToVisible(session, clickCss, region));
       await shows(session, visibleCss);
-      log(`${side} ${key}: ${ms.toFixed(1)} ms`);
-      if (counted) note(clicks[side], key, ms);
+      log(`${side} ${key}: ${ms?.toFixed(1)} ms`);
+      if (counted && ms !== null) note(clicks[side], key, ms);
       await undo();
     }
   };
@@ -160,14 +167,13 @@ async function ourSide(counted, account, side) {
          card.scrollIntoView({ block: 'center' });`,
         i,
       );
-      const ms = await clickToVisible(
-        session,
-        "[data-bench-target]",
-        rectOf("[data-bench-target]"),
+      const ms = await orMissing(
+        "shot selection",
+        clickToVisible(session, "[data-bench-target]", rectOf("[data-bench-target]")),
       );
       await shows(session, "[data-bench-target].sel");
-      log(`${side} shot selection: ${ms.toFixed(1)} ms`);
-      if (counted) note(clicks[side], "shot selection", ms);
+      log(`${side} shot selection: ${ms?.toFixed(1)} ms`);
+      if (counted && ms !== null) note(clicks[side], "shot selection", ms);
     }
   } finally {
     await closeWindow(win);

@@ -101,9 +101,15 @@ export async function clickToVisible(session, clickCss, region) {
   // takes the difference between the window's size and the view's.
   const left = (SCREEN.width - WINDOW.width) / 2 + (WINDOW.width - r.iw);
   const top = (SCREEN.height - WINDOW.height) / 2 + (WINDOW.height - r.ih);
+  // Kept inside the view: X refuses to read pixels outside the screen.
+  const x = Math.max(0, r.x);
+  const y = Math.max(0, r.y);
+  const w = Math.min(r.x + r.w, r.iw) - x;
+  const h = Math.min(r.y + r.h, r.ih) - y;
+  if (w < 4 || h < 4) throw new Error(`nothing of the region for ${clickCss} is in view`);
   const probe = spawn(
     PIXEL_CHANGE,
-    [left + r.x, top + r.y, r.w, r.h, 30000].map((n) => String(Math.round(n))),
+    [left + x, top + y, w, h, 30000].map((n) => String(Math.round(n))),
     { stdio: ["pipe", "pipe", "inherit"] },
   );
   let out = "";

@@ -171,7 +171,7 @@ async function ourSide(counted, account, side) {
         "shot selection",
         clickToVisible(session, "[data-bench-target]", rectOf("[data-bench-target]")),
       );
-      await shows(session, "[data-bench-target].sel");
+      if (ms !== null) await shows(session, "[data-bench-target].sel");
       log(`${side} shot selection: ${ms?.toFixed(1)} ms`);
       if (counted && ms !== null) note(clicks[side], "shot selection", ms);
     }

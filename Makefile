@@ -63,6 +63,7 @@ format:
 	npm --prefix localservice run format
 	npm --prefix e2e run format
 	npm --prefix shell/export/service-tests run format
+	e2e/node_modules/.bin/prettier --config e2e/.prettierrc.json --ignore-path bench/.prettierignore --write bench
 
 format-check:
 	git ls-files 'shell/*.cpp' 'shell/*.h' 'bench/*.cpp' | xargs -r clang-format --dry-run --Werror
@@ -70,3 +71,4 @@ format-check:
 	npm --prefix localservice run format:check
 	npm --prefix e2e run format:check
 	npm --prefix shell/export/service-tests run format:check
+	e2e/node_modules/.bin/prettier --config e2e/.prettierrc.json --ignore-path bench/.prettierignore --check bench

@@ -16,7 +16,7 @@ import { setFlagsFromString } from "node:v8";
 import { runInNewContext } from "node:vm";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-import { median, writeRows } from "./rows.mjs";
+import { median, writeRows } from "./lib/results.mjs";
 
 const uiDir = join(import.meta.dirname, "..", "ui");
 const fromUi = createRequire(join(uiDir, "package.json"));

@@ -8,7 +8,7 @@
 // Writes bench/out/scale.json. Times run inside the page, from the click to the
 // DOM change that shows the result (a MutationObserver), so no driver round
 // trip is counted.
-import { median, writeRows } from "./rows.mjs";
+import { median, writeRows } from "./lib/results.mjs";
 import { nth, pageHeapMiB, startRig, tab, timeUntil } from "./page-rig.mjs";
 
 const ROUNDS = Number(process.env.ROUNDS ?? 10);

@@ -10,7 +10,7 @@
 // Usage: node bench/soak.mjs   (SOAK_MINUTES=n for a shorter or longer soak)
 // Writes bench/out/soak.json. Each period re-renders the page once per
 // answer, so a period costs seconds of real time on a slow machine.
-import { median, writeRows } from "./rows.mjs";
+import { median, writeRows } from "./lib/results.mjs";
 import { nth, pageHeapMiB, startRig, timeUntil } from "./page-rig.mjs";
 
 const SHOTS = 100;

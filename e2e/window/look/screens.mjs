@@ -50,10 +50,17 @@ const MODAL_BG = {
   position: "fixed",
   "background-color": "#06070ab3",
   "z-index": "100",
-  "backdrop-filter": "blur(4px)",
   w: (v) => v.w,
   h: (v) => v.h,
 };
+// The backdrop's blur is drawn on the page behind it (a backdrop filter would be redone over
+// the whole window on every caret blink), so it is read there: every element beside the
+// backdrop and its ancestors.
+const BEHIND_MODAL = [
+  ":has(.modal-bg) > :not(.modal-bg, :has(.modal-bg))",
+  { filter: "blur(4px)" },
+  { all: true },
+];
 const BTN_PRI = {
   "background-color": "#5865d8",
   color: "white",
@@ -231,6 +238,7 @@ const GALLERY_WITH_DRAMA = [
 
 const DIALOG_COMMON = [
   [".modal-bg", MODAL_BG],
+  BEHIND_MODAL,
   [".modal", MODAL],
   [".modal h2", { "font-size": "17px", "margin-bottom": "18px" }],
   [".modal .btn-ghost", BTN_GHOST],
@@ -704,10 +712,15 @@ const PALETTE = [
       position: "fixed",
       "background-color": "#06070a99",
       "z-index": "100",
-      "backdrop-filter": "blur(3px)",
       w: (v) => v.w,
       h: (v) => v.h,
     },
+  ],
+  // As for dialogs, the palette's blur is drawn on the page behind it.
+  [
+    ":has(.cmdk-bg.show) > :not(.cmdk-bg, :has(.cmdk-bg.show))",
+    { filter: "blur(3px)" },
+    { all: true },
   ],
   [
     ".cmdk",
@@ -758,6 +771,7 @@ const PALETTE = [
 
 const ADD_EPISODE = [
   [".wb-root .modal-bg", MODAL_BG],
+  BEHIND_MODAL,
   [".wb-root .modal", { ...MODAL, w: 520 }],
   [".modal .fld label", { "font-size": "9.5px", color: "#5f6878", "letter-spacing": "0.35px" }],
   [".modal .fld", { "margin-bottom": "13px" }],

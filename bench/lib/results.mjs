@@ -1,0 +1,117 @@
+// The shared result format: every benchmark step writes bench/out/<name>.json as
+// { rows: [{ figure, unit, lowerIsBetter, ours: {label, samples}, comparator, target }] },
+// and the driver turns all of them into bench/results.md and bench/results.json.
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+
+export const BENCH_DIR = join(import.meta.dirname, "..");
+export const OUT_DIR = join(BENCH_DIR, "out");
+
+export function writeRows(name, rows) {
+  mkdirSync(OUT_DIR, { recursive: true });
+  writeFileSync(join(OUT_DIR, `${name}.json`), JSON.stringify({ rows }, null, 2) + "\n");
+}
+
+export function median(samples) {
+  if (!samples.length) return null;
+  const sorted = [...samples].sort((a, b) => a - b);
+  const mid = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+}
+
+// Three significant figures at most, without exponent notation for the ranges used here.
+function fmt(value) {
+  if (value === null || value === undefined || Number.isNaN(value)) return "—";
+  const abs = Math.abs(value);
+  const digits = abs >= 100 ? 0 : abs >= 10 ? 1 : abs >= 1 ? 2 : 3;
+  return value.toFixed(digits);
+}
+
+function spread(side) {
+  if (!side?.samples?.length) return "—";
+  const s = side.samples;
+  return `${fmt(Math.min(...s))} / ${fmt(median(s))} / ${fmt(Math.max(...s))}`;
+}
+
+function cell(text) {
+  return String(text ?? "—").replace(/\|/g, "\\|");
+}
+
+export function summarize(row) {
+  const ours = median(row.ours?.samples ?? []);
+  const comparator = row.comparator ? median(row.comparator.samples ?? []) : null;
+  const ratio = ours !== null && comparator ? ours / comparator : null;
+  return { ours, comparator, ratio };
+}
+
+export function tableOf(entries) {
+  const lines = [
+    "| step | figure | unit | ours | comparator | ratio | runs | ours min / median / max | comparator min / median / max | target |",
+    "|---|---|---|---|---|---|---|---|---|---|",
+  ];
+  for (const { step, row } of entries) {
+    const { ours, comparator, ratio } = summarize(row);
+    const runs = [row.ours?.samples?.length ?? 0, row.comparator?.samples?.length]
+      .filter((n) => n !== undefined)
+      .join(" / ");
+    lines.push(
+      "| " +
+        [
+          step,
+          row.figure,
+          row.unit,
+          `${fmt(ours)} (${row.ours?.label ?? "ours"})`,
+          row.comparator ? `${fmt(comparator)} (${row.comparator.label})` : "—",
+          ratio === null ? "—" : `${ratio.toFixed(2)}×`,
+          runs,
+          spread(row.ours),
+          spread(row.comparator),
+          row.target ?? "—",
+        ]
+          .map(cell)
+          .join(" | ") +
+        " |",
+    );
+  }
+  return lines.join("\n");
+}
+
+// Reads every bench/out/*.json and writes the two result files; answers the entries.
+export function writeResults({ failedSteps = [], when = new Date() } = {}) {
+  const entries = [];
+  let files = [];
+  try {
+    files = readdirSync(OUT_DIR)
+      .filter((f) => f.endsWith(".json"))
+      .sort();
+  } catch {
+    // nothing ran
+  }
+  for (const file of files) {
+    const step = file.replace(/\.json$/, "");
+    const { rows = [] } = JSON.parse(readFileSync(join(OUT_DIR, file), "utf8"));
+    for (const row of rows) entries.push({ step, row });
+  }
+  const notes = failedSteps.length
+    ? `\nSteps that failed (see the run's log): ${failedSteps.join(", ")}.\n`
+    : "";
+  const md =
+    `# Benchmark results\n\n${when.toISOString()}; medians of the counted rounds, ` +
+    `both sides interleaved in one run; ratio = ours / comparator.\n${notes}\n` +
+    tableOf(entries) +
+    "\n";
+  writeFileSync(join(BENCH_DIR, "results.md"), md);
+  writeFileSync(
+    join(BENCH_DIR, "results.json"),
+    JSON.stringify(
+      {
+        when: when.toISOString(),
+        failedSteps,
+        rows: entries.map(({ step, row }) => ({ step, ...row, ...summarize(row) })),
+      },
+      null,
+      2,
+    ) + "\n",
+  );
+  return entries;
+}

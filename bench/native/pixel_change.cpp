@@ -1,0 +1,85 @@
+// Click-to-visible, black-box: snapshots a small region of the X screen, prints "ready", and
+// once a line arrives on stdin (sent right before the click) polls the region about every
+// 2 ms until it differs from the snapshot. Prints the milliseconds from that line and the
+// wall-clock time of the change (ms since the epoch), to set against the page's own clock.
+// Usage: pixel_change X Y W H TIMEOUT_MS
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+double now_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+std::vector<unsigned long> grab(Display* display, Window root, int x, int y, int w, int h) {
+  std::vector<unsigned long> pixels;
+  XImage* image = XGetImage(display, root, x, y, w, h, AllPlanes, ZPixmap);
+  if (!image) return pixels;
+  pixels.reserve(static_cast<size_t>(w) * h);
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) pixels.push_back(XGetPixel(image, i, j));
+  XDestroyImage(image);
+  return pixels;
+}
+
+// A change of a few pixels by more than a little: not the antialiasing of one glyph.
+bool changed(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
+  if (a.size() != b.size()) return false;
+  size_t differing = 0;
+  for (size_t k = 0; k < a.size(); ++k) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const long d =
+          static_cast<long>((a[k] >> shift) & 0xff) - static_cast<long>((b[k] >> shift) & 0xff);
+      if (labs(d) > 8) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  return differing * 100 >= a.size();  // 1 % of the region
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 6) {
+    std::fprintf(stderr, "usage: pixel_change X Y W H TIMEOUT_MS\n");
+    return 2;
+  }
+  const int x = std::atoi(argv[1]), y = std::atoi(argv[2]);
+  const int w = std::atoi(argv[3]), h = std::atoi(argv[4]);
+  const double timeout = std::atof(argv[5]);
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "pixel_change: no X display\n");
+    return 2;
+  }
+  const Window root = DefaultRootWindow(display);
+  const std::vector<unsigned long> before = grab(display, root, x, y, w, h);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  char line[16];
+  if (!std::fgets(line, sizeof line, stdin)) return 2;
+  const double start = now_ms();
+  const timespec pause{0, 2'000'000};
+  while (!changed(before, grab(display, root, x, y, w, h))) {
+    if (now_ms() - start > timeout) {
+      std::printf("timeout\n");
+      return 1;
+    }
+    nanosleep(&pause, nullptr);
+  }
+  timespec wall{};
+  clock_gettime(CLOCK_REALTIME, &wall);
+  std::printf("%.1f %.1f\n", now_ms() - start, wall.tv_sec * 1e3 + wall.tv_nsec / 1e6);
+  XCloseDisplay(display);
+  return 0;
+}

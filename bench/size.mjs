@@ -3,7 +3,7 @@
 // Debian package when one has been built in build/.
 // Usage: node bench/size.mjs
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readdirSync, rmSync, statSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { BENCH_BUILD, MINIMAL, RELEASE_BUILD } from "./lib/env.mjs";
@@ -53,13 +53,15 @@ try {
       target: null,
     },
   ];
-  const debs = readdirSync(RELEASE_BUILD).filter((f) => f.endsWith(".deb"));
+  // `make package` writes the Debian package to build/packages/.
+  const packages = join(RELEASE_BUILD, "packages");
+  const debs = existsSync(packages) ? readdirSync(packages).filter((f) => f.endsWith(".deb")) : [];
   for (const deb of debs) {
     rows.push({
       figure: `Debian package ${deb}`,
       unit: "B",
       lowerIsBetter: true,
-      ours: one("package", statSync(join(RELEASE_BUILD, deb)).size),
+      ours: one("package", statSync(join(packages, deb)).size),
       comparator: null,
       target: null,
     });

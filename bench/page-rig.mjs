@@ -14,7 +14,7 @@ const { chromium } = createRequire(join(root, "e2e", "package.json"))(
   "@playwright/test",
 );
 
-function startService(speed) {
+function startService(speed, appOrigin) {
   const child = spawn(
     "npm",
     [
@@ -26,7 +26,13 @@ function startService(speed) {
       "0",
       "--db",
       ":memory:",
-    ].concat(["--dev-controls", "--speed", String(speed)]),
+    ].concat([
+      "--dev-controls",
+      "--speed",
+      String(speed),
+      "--allow-origin",
+      appOrigin,
+    ]),
     { cwd: root, stdio: ["ignore", "pipe", "inherit"] },
   );
   return new Promise((resolve, reject) => {
@@ -77,8 +83,10 @@ function bridgeWithToken(token) {
 }
 
 export async function startRig({ speed = 20 } = {}) {
-  const service = await startService(speed);
+  // The page server first: the service grants CORS to its origin only.
   const dist = join(root, "build", "bench-pages");
+  const app = await serveFolder(dist);
+  const service = await startService(speed, app.url);
   execFileSync(
     "npx",
     ["vite", "build", "--logLevel", "warn", "--outDir", dist, "--emptyOutDir"],
@@ -88,7 +96,6 @@ export async function startRig({ speed = 20 } = {}) {
       stdio: "inherit",
     },
   );
-  const app = await serveFolder(dist);
 
   async function dev(path, body) {
     const response = await fetch(service.url + path, {

@@ -1,4 +1,14 @@
-import { idKey, isBusy, isWritten, shotKey, shotsOf, type EpisodeRecord } from "../model/records";
+import { memo } from "react";
+import type { ImageMap } from "../images/imageStates";
+import {
+  idKey,
+  isBusy,
+  isWritten,
+  shotKey,
+  shotsOf,
+  type EpisodeRecord,
+  type ShotRecord,
+} from "../model/records";
 import { episodesOf } from "../model/selectors";
 import type { WorkspaceState } from "../model/state";
 import type { WorkspaceStore } from "../model/store";
@@ -33,9 +43,13 @@ export function EpisodeTree({ store, state }: Props) {
         <EpisodeBlock
           key={position}
           store={store}
-          state={state}
           episode={episode}
           position={position}
+          open={position === state.selectedEpisodeIndex}
+          arrived={state.arrivedEpisodes.has(idKey(episode.id))}
+          // Only the open episode lists its shots; the others keep their props.
+          shotImages={position === state.selectedEpisodeIndex ? state.shotImages : undefined}
+          selectedShotIndex={position === state.selectedEpisodeIndex ? state.selectedShotIndex : -1}
         />
       ))}
       <div className="ep-add" onClick={() => openAddDialog(store)}>
@@ -63,18 +77,30 @@ function playArrivalOnce(store: WorkspaceStore, key: string) {
   };
 }
 
-function EpisodeBlock({
+interface EpisodeBlockProps {
+  store: WorkspaceStore;
+  episode: EpisodeRecord;
+  position: number;
+  open: boolean;
+  arrived: boolean;
+  shotImages: ImageMap | undefined;
+  selectedShotIndex: number;
+}
+
+// Memoised, as are the shot rows: a store change redraws only the rows it touches.
+const EpisodeBlock = memo(function EpisodeBlock({
   store,
-  state,
   episode,
   position,
-}: Props & { episode: EpisodeRecord; position: number }) {
-  const open = position === state.selectedEpisodeIndex;
+  open,
+  arrived,
+  shotImages,
+  selectedShotIndex,
+}: EpisodeBlockProps) {
   const status = episodeStatus(episode.status);
   const classes = ["ep-row"];
   if (open) classes.push("open");
   if (status) classes.push(status.cls);
-  const arrived = state.arrivedEpisodes.has(idKey(episode.id));
   if (arrived) classes.push("just-arrived");
   return (
     <div className="tree-ep">
@@ -92,12 +118,29 @@ function EpisodeBlock({
           <span className="ep-count">{shotsOf(episode)?.length ?? 0}</span>
         )}
       </div>
-      {open && <ShotList store={store} state={state} episode={episode} />}
+      {open && (
+        <ShotList
+          store={store}
+          episode={episode}
+          shotImages={shotImages ?? {}}
+          selectedShotIndex={selectedShotIndex}
+        />
+      )}
     </div>
   );
-}
+});
 
-function ShotList({ store, state, episode }: Props & { episode: EpisodeRecord }) {
+function ShotList({
+  store,
+  episode,
+  shotImages,
+  selectedShotIndex,
+}: {
+  store: WorkspaceStore;
+  episode: EpisodeRecord;
+  shotImages: ImageMap;
+  selectedShotIndex: number;
+}) {
   const shots = shotsOf(episode) ?? [];
   if (shots.length === 0) {
     return (
@@ -109,18 +152,37 @@ function ShotList({ store, state, episode }: Props & { episode: EpisodeRecord })
   return (
     <div className="shot-tree">
       {shots.map((shot, position) => (
-        <div
+        <ShotRow
           key={position}
-          className={position === state.selectedShotIndex ? "shot-row on" : "shot-row"}
-          onClick={() => store.selectShot(position)}
-        >
-          <span
-            className={`sr-dot ${shotDotClass(shot, state.shotImages[idKey(shotKey(shot))])}`}
-          />
-          <span className="sr-no">镜头 {shot.shot_no}</span>
-          <span className="sr-dlg">{dialogueExcerpt(shot.dialogue)}</span>
-        </div>
+          store={store}
+          shot={shot}
+          position={position}
+          on={position === selectedShotIndex}
+          dotClass={shotDotClass(shot, shotImages[idKey(shotKey(shot))])}
+        />
       ))}
     </div>
   );
 }
+
+const ShotRow = memo(function ShotRow({
+  store,
+  shot,
+  position,
+  on,
+  dotClass,
+}: {
+  store: WorkspaceStore;
+  shot: ShotRecord;
+  position: number;
+  on: boolean;
+  dotClass: string;
+}) {
+  return (
+    <div className={on ? "shot-row on" : "shot-row"} onClick={() => store.selectShot(position)}>
+      <span className={`sr-dot ${dotClass}`} />
+      <span className="sr-no">镜头 {shot.shot_no}</span>
+      <span className="sr-dlg">{dialogueExcerpt(shot.dialogue)}</span>
+    </div>
+  );
+});

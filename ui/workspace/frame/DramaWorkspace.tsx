@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import type { Id } from "../../core/api";
 import "../../styles/workspace.css";
 import { AddEpisodeDialog } from "../episodes/AddEpisodeDialog";
@@ -56,6 +56,8 @@ function Workspace({ id, api, balance, onBalance, onBack }: DramaWorkspaceProps)
   );
   useEffect(() => store.mount(), [store]);
   const state = useWorkspace(store);
+  // Stable, so that a memoised card keeps its props across store changes.
+  const selectShot = useCallback((position: number) => store.selectShot(position), [store]);
 
   if (state.loading) {
     return (
@@ -90,7 +92,7 @@ function Workspace({ id, api, balance, onBalance, onBack }: DramaWorkspaceProps)
           <ViewTabs store={store} state={state} />
           {/* A pane of its own per view, so that each view opens at its top. */}
           <div className="wbody" key={state.currentView}>
-            {viewBody(store, state, record)}
+            {viewBody(store, state, record, selectShot)}
           </div>
         </main>
         <aside className="pane insp">{inspector(store, state, record)}</aside>
@@ -102,7 +104,12 @@ function Workspace({ id, api, balance, onBalance, onBack }: DramaWorkspaceProps)
   );
 }
 
-function viewBody(store: WorkspaceStore, state: WorkspaceState, record: DramaRecord): ReactNode {
+function viewBody(
+  store: WorkspaceStore,
+  state: WorkspaceState,
+  record: DramaRecord,
+  selectShot: (position: number) => void,
+): ReactNode {
   switch (state.currentView) {
     case "video":
       return (
@@ -122,7 +129,7 @@ function viewBody(store: WorkspaceStore, state: WorkspaceState, record: DramaRec
           shots={currentShots(state)}
           shotImages={state.shotImages}
           selectedShotIndex={state.selectedShotIndex}
-          onSelectShot={(position) => store.selectShot(position)}
+          onSelectShot={selectShot}
         />
       );
     case "people":

@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { ImageIcon } from "../../styles/icons";
 import { ImageFace } from "../images/ImageFace";
 import type { ImageMap } from "../images/imageStates";
@@ -32,7 +33,7 @@ export function StoryboardView({
             state={shotImages[idKey(shotKey(shot))]}
             position={position}
             selected={position === selectedShotIndex}
-            onSelect={() => onSelectShot(position)}
+            onSelect={onSelectShot}
           />
         ))}
       </div>
@@ -45,11 +46,19 @@ interface ShotCardProps {
   state: ImageState | undefined;
   position: number;
   selected: boolean;
-  onSelect: () => void;
+  onSelect: (position: number) => void;
 }
 
 // A click only selects: the placeholder's hint notwithstanding, nothing starts here.
-function ShotCard({ shot, state, position, selected, onSelect }: ShotCardProps) {
+// Memoised: a poll answer changes one shot's entry, and only that card redraws
+// (the props are the shot's own record, entry and a caller-stable callback).
+const ShotCard = memo(function ShotCard({
+  shot,
+  state,
+  position,
+  selected,
+  onSelect,
+}: ShotCardProps) {
   const placeholder = (
     <div className="thumb-empty">
       <ImageIcon />
@@ -64,7 +73,7 @@ function ShotCard({ shot, state, position, selected, onSelect }: ShotCardProps) 
     </div>
   );
   return (
-    <div className={selected ? "card sel" : "card"} onClick={onSelect}>
+    <div className={selected ? "card sel" : "card"} onClick={() => onSelect(position)}>
       <div className={`thumb ${thumbCycleClass(position)}`}>
         <ImageFace state={state} placeholder={placeholder} generating={generating} />
       </div>
@@ -77,4 +86,4 @@ function ShotCard({ shot, state, position, selected, onSelect }: ShotCardProps) 
       </div>
     </div>
   );
-}
+});

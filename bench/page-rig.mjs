@@ -10,23 +10,12 @@ import { createRequire } from "node:module";
 import { extname, join } from "node:path";
 
 const root = join(import.meta.dirname, "..");
-const { chromium } = createRequire(join(root, "e2e", "package.json"))(
-  "@playwright/test",
-);
+const { chromium } = createRequire(join(root, "e2e", "package.json"))("@playwright/test");
 
 function startService(speed, appOrigin) {
   const child = spawn(
     "npm",
-    [
-      "--prefix",
-      "localservice",
-      "start",
-      "--",
-      "--port",
-      "0",
-      "--db",
-      ":memory:",
-    ].concat([
+    ["--prefix", "localservice", "start", "--", "--port", "0", "--db", ":memory:"].concat([
       "--dev-controls",
       "--speed",
       String(speed),
@@ -37,9 +26,7 @@ function startService(speed, appOrigin) {
   );
   return new Promise((resolve, reject) => {
     let seen = "";
-    child.on("exit", (code) =>
-      reject(new Error(`localservice exited (${code})`)),
-    );
+    child.on("exit", (code) => reject(new Error(`localservice exited (${code})`)));
     child.stdout.on("data", (chunk) => {
       seen += chunk;
       const ready = /localservice listening on (http:\/\/\S+)/.exec(seen);
@@ -57,10 +44,7 @@ const TYPES = {
 function serveFolder(dir) {
   const server = createServer(async (req, res) => {
     const path = new URL(req.url ?? "/", "http://x").pathname;
-    const file =
-      /^\/[\w./-]+\.(js|css)$/.test(path) && !path.includes("..")
-        ? path
-        : "/index.html";
+    const file = /^\/[\w./-]+\.(js|css)$/.test(path) && !path.includes("..") ? path : "/index.html";
     res.writeHead(200, { "content-type": TYPES[extname(file)] });
     res.end(await readFile(join(dir, file)));
   });
@@ -74,9 +58,7 @@ function serveFolder(dir) {
 /** Stands in for the shell's bridge: load_token answers the given token. */
 function bridgeWithToken(token) {
   const invoke = (cmd) =>
-    cmd === "load_token"
-      ? Promise.resolve(token)
-      : Promise.reject(`unknown command: ${cmd}`);
+    cmd === "load_token" ? Promise.resolve(token) : Promise.reject(`unknown command: ${cmd}`);
   Object.defineProperty(window, "__SHELL_INTERNALS__", {
     value: Object.freeze({ invoke }),
   });
@@ -87,15 +69,11 @@ export async function startRig({ speed = 20 } = {}) {
   const dist = join(root, "build", "bench-pages");
   const app = await serveFolder(dist);
   const service = await startService(speed, app.url);
-  execFileSync(
-    "npx",
-    ["vite", "build", "--logLevel", "warn", "--outDir", dist, "--emptyOutDir"],
-    {
-      cwd: join(root, "ui"),
-      env: { ...process.env, API_BASE_URL: service.url },
-      stdio: "inherit",
-    },
-  );
+  execFileSync("npx", ["vite", "build", "--logLevel", "warn", "--outDir", dist, "--emptyOutDir"], {
+    cwd: join(root, "ui"),
+    env: { ...process.env, API_BASE_URL: service.url },
+    stdio: "inherit",
+  });
 
   async function dev(path, body) {
     const response = await fetch(service.url + path, {
@@ -104,8 +82,7 @@ export async function startRig({ speed = 20 } = {}) {
       body: body === undefined ? undefined : JSON.stringify(body),
     });
     const answer = await response.json();
-    if (answer.ok !== true)
-      throw new Error(`${path}: ${answer.error ?? response.status}`);
+    if (answer.ok !== true) throw new Error(`${path}: ${answer.error ?? response.status}`);
     return answer;
   }
 

@@ -86,8 +86,7 @@ const FOUNTAIN_LINES = [
 /** `count` lines cycling through `pattern`, "{n}" numbered by the line. */
 function generatedLines(pattern, count) {
   const lines = [];
-  for (let i = 0; i < count; i++)
-    lines.push(pattern[i % pattern.length].replace("{n}", String(i)));
+  for (let i = 0; i < count; i++) lines.push(pattern[i % pattern.length].replace("{n}", String(i)));
   return lines;
 }
 

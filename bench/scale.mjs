@@ -47,10 +47,7 @@ await rig.seedDrama(wide.email, 1, 500);
     const order = round % 2 === 0 ? ["big", "small"] : ["small", "big"];
     for (const side of order) {
       const browser = await rig.launch();
-      const page = await rig.pageFor(
-        browser,
-        side === "big" ? big.token : small.token,
-      );
+      const page = await rig.pageFor(browser, side === "big" ? big.token : small.token);
       await page.goto(rig.appUrl);
       const ms = await openFromGallery(page, side === "big" ? 60 : 1);
       const mib = await pageHeapMiB(page);
@@ -74,9 +71,7 @@ await rig.seedDrama(wide.email, 1, 500);
     },
     target,
   });
-  rows.push(
-    pair("open the workspace from the gallery", "ms", open, "≤ 3× comparator"),
-  );
+  rows.push(pair("open the workspace from the gallery", "ms", open, "≤ 3× comparator"));
   rows.push(pair("page JS heap after opening (after GC)", "MiB", heap, null));
   rows.push(pair("Chromium PSS after opening (whole tree)", "MiB", pss, null));
 }
@@ -88,11 +83,7 @@ const browser = await rig.launch();
   const page = await rig.pageFor(browser, big.token);
   await page.goto(rig.appUrl);
   await openFromGallery(page, 60);
-  await timeUntil(
-    page,
-    tab("分镜板"),
-    `return document.querySelector(".board .card") !== null;`,
-  );
+  await timeUntil(page, tab("分镜板"), `return document.querySelector(".board .card") !== null;`);
   const samples = [];
   for (let round = 0; round < WARM_UP + ROUNDS; round++) {
     const target = 1 + (round % 59);
@@ -136,11 +127,7 @@ const browser = await rig.launch();
   const fullRender = [];
   const pollUpdate = [];
   for (let round = 0; round < WARM_UP + ROUNDS; round++) {
-    await timeUntil(
-      page,
-      tab("剧本"),
-      `return document.querySelector(".board") === null;`,
-    );
+    await timeUntil(page, tab("剧本"), `return document.querySelector(".board") === null;`);
     const full = await timeUntil(
       page,
       tab("分镜板"),
@@ -206,8 +193,6 @@ for (const row of rows) {
   const other = row.comparator ? median(row.comparator.samples) : null;
   console.log(
     `${row.figure}: ${ours.toFixed(1)} ${row.unit}` +
-      (other === null
-        ? ""
-        : ` vs ${other.toFixed(1)}  ratio ${(ours / other).toFixed(3)}×`),
+      (other === null ? "" : ` vs ${other.toFixed(1)}  ratio ${(ours / other).toFixed(3)}×`),
   );
 }

@@ -40,8 +40,7 @@ function countPolls() {
   window.fetch = async function (input, init) {
     const url = String(input instanceof Request ? input.url : input);
     const match = /\/shots\/([^/]+)\/image$/.exec(url);
-    if (!match || (init?.method ?? "GET") !== "GET")
-      return fetch.call(this, input, init);
+    if (!match || (init?.method ?? "GET") !== "GET") return fetch.call(this, input, init);
     const shot = perShot.get(match[1]) ?? { requests: 0, open: 0 };
     perShot.set(match[1], shot);
     shot.requests += 1;
@@ -62,17 +61,14 @@ function countPolls() {
 }
 
 const requestCounts = (page) =>
-  page.evaluate(() =>
-    [...window.__polls.perShot.values()].map((shot) => shot.requests),
-  );
+  page.evaluate(() => [...window.__polls.perShot.values()].map((shot) => shot.requests));
 
 const rig = await startRig({ speed: 0.001 });
 const { email, token } = await rig.account();
 await rig.seedDrama(email, 1, SHOTS);
 const browser = await rig.launch();
 const page = await rig.pageFor(browser, token, [countPolls]);
-const step = (what) =>
-  console.log(`${new Date().toISOString().slice(11, 19)} ${what}`);
+const step = (what) => console.log(`${new Date().toISOString().slice(11, 19)} ${what}`);
 await page.clock.install();
 await page.goto(rig.appUrl);
 await page.locator(".dcard:not(.new)").first().waitFor();
@@ -102,8 +98,7 @@ for (let period = 1; period <= PERIODS; period++) {
   await page.clock.fastForward(PERIOD_MS);
   await page.evaluate(() => window.__whenIdle());
   const after = await requestCounts(page);
-  if (after.length !== SHOTS)
-    throw new Error(`${after.length} shots polled, not ${SHOTS}`);
+  if (after.length !== SHOTS) throw new Error(`${after.length} shots polled, not ${SHOTS}`);
   const sent = after.map((count, i) => count - (before[i] ?? 0));
   perPeriod.push(Math.min(...sent), Math.max(...sent));
   before = after;
@@ -152,19 +147,13 @@ const rows = [
   halves("Chromium PSS during the polling soak (whole tree)", "MiB", pss),
 ];
 writeRows("soak", rows);
-console.log(
-  `${(PERIODS * PERIOD_MS) / 60_000} simulated minutes in ${realSeconds.toFixed(0)} s`,
-);
+console.log(`${(PERIODS * PERIOD_MS) / 60_000} simulated minutes in ${realSeconds.toFixed(0)} s`);
 console.log(
   `requests per shot per period: min ${Math.min(...perPeriod)}, max ${Math.max(...perPeriod)}`,
 );
 console.log(`overlapping requests: ${overlaps}`);
-console.log(
-  `heap MiB every ${SAMPLE_EVERY} periods: ${heap.map((v) => v.toFixed(2)).join(" ")}`,
-);
-console.log(
-  `PSS MiB every ${SAMPLE_EVERY} periods: ${pss.map((v) => v.toFixed(0)).join(" ")}`,
-);
+console.log(`heap MiB every ${SAMPLE_EVERY} periods: ${heap.map((v) => v.toFixed(2)).join(" ")}`);
+console.log(`PSS MiB every ${SAMPLE_EVERY} periods: ${pss.map((v) => v.toFixed(0)).join(" ")}`);
 for (const row of rows.slice(2)) {
   const ratio = median(row.ours.samples) / median(row.comparator.samples);
   console.log(`${row.figure}: last/first third ${ratio.toFixed(3)}×`);

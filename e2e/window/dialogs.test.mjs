@@ -1,21 +1,19 @@
 // Under automation the page's alert/confirm stay WebKit's own, so that WebDriver's alert
 // commands can read and answer them (the program's own dialogs are tested in shell/tests).
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { rmSync } from "node:fs";
 import { after, before, test } from "node:test";
-import { Driver, waitFor } from "./webdriver.mjs";
+import { Driver, freshHome, waitFor } from "./webdriver.mjs";
 
 const binary = process.env.PLOTLOOM_BINARY;
 assert.ok(binary, "run through scripts/test-window");
 
-const home = mkdtempSync(join(tmpdir(), "plotloom-dialogs-"));
+const { home, env } = freshHome("plotloom-dialogs-");
 let driver;
 let session;
 
 before(async () => {
-  driver = await Driver.start({ ...process.env, HOME: home, XDG_DATA_HOME: join(home, "data") });
+  driver = await Driver.start(env);
   session = await driver.newSession(binary);
   await waitFor(
     () => session.execute("return document.documentElement.dataset.fixture === 'ready'"),

@@ -3,13 +3,12 @@
 // Run by scripts/test-window, which builds the executable and sets PLOTLOOM_BINARY and
 // SESSION_FILE_KEY.
 import assert from "node:assert/strict";
-import { mkdtempSync, readFileSync, rmSync, statSync, existsSync } from "node:fs";
+import { readFileSync, rmSync, statSync, existsSync } from "node:fs";
 import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { Driver, waitFor } from "./webdriver.mjs";
+import { Driver, freshHome, waitFor } from "./webdriver.mjs";
 
 const binary = process.env.PLOTLOOM_BINARY;
 const sessionFileKey = process.env.SESSION_FILE_KEY;
@@ -36,14 +35,8 @@ async function startServer(handler) {
 }
 
 describe("main window", { timeout: 90000 }, () => {
-  const home = mkdtempSync(join(tmpdir(), "plotloom-window-"));
+  const { home, env } = freshHome("plotloom-window-");
   const sessionFile = join(home, "data", "com.velquar.plotloom", "session.dat");
-  const env = {
-    ...process.env,
-    HOME: home,
-    XDG_DATA_HOME: join(home, "data"),
-    XDG_CACHE_HOME: join(home, "cache"),
-  };
   let driver;
   let session;
   const servers = [];

@@ -2,7 +2,23 @@
 // driver runs in a process group of its own so that it, the window it starts and the
 // window's web processes all go away together, also when a test fails.
 import { spawn } from "node:child_process";
+import { mkdtempSync } from "node:fs";
 import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+// A fresh home for one window: its data and cache folders inside it, so no test sees
+// another's session or images. Answers the folder and the environment to start with.
+export function freshHome(prefix) {
+  const home = mkdtempSync(join(tmpdir(), prefix));
+  const env = {
+    ...process.env,
+    HOME: home,
+    XDG_DATA_HOME: join(home, "data"),
+    XDG_CACHE_HOME: join(home, "cache"),
+  };
+  return { home, env };
+}
 
 export async function freePort() {
   return new Promise((resolve, reject) => {

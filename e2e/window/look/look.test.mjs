@@ -5,12 +5,11 @@
 // Run by scripts/test-look, which builds the executable and sets PLOTLOOM_BINARY.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, test } from "node:test";
-import { Driver, waitFor } from "../webdriver.mjs";
+import { Driver, freshHome, waitFor } from "../webdriver.mjs";
 import { SCREENS } from "./screens.mjs";
 import { TRANSITIONS_DONE, compareTable, formatDifferences } from "./values.mjs";
 
@@ -56,13 +55,7 @@ async function startService() {
 }
 
 describe("the look of each screen in the real window", { timeout: 600000 }, () => {
-  const home = mkdtempSync(join(tmpdir(), "plotloom-look-"));
-  const env = {
-    ...process.env,
-    HOME: home,
-    XDG_DATA_HOME: join(home, "data"),
-    XDG_CACHE_HOME: join(home, "cache"),
-  };
+  const { home, env } = freshHome("plotloom-look-");
   let service;
   let driver;
   let session;

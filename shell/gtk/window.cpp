@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "bridge_glue.h"
+#include "engine_features.h"
 #include "menu.h"
 #include "navigation_glue.h"
 #include "product.h"
@@ -71,6 +72,10 @@ void create_main_window(GtkApplication* app, const AppContext& context, bool aut
                                             "user-content-manager", content,
                                             "is-controlled-by-automation", automation, nullptr));
   state->watch(view);
+  for (const std::string& unknown :
+       apply_engine_features(webkit_web_view_get_settings(view), kEngineFeatures)) {
+    g_debug("this WebKitGTK has no feature %s; left as it is", unknown.c_str());
+  }
   install_navigation_policy(view, *state);
   g_object_unref(content);  // the view holds both from here on
   g_object_unref(web_context);

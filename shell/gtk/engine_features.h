@@ -1,0 +1,31 @@
+// Engine features the window sets away from WebKit's defaults, and why.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace plotloom::gtk {
+
+struct EngineFeature {
+  const char* identifier;  // as webkit_feature_get_identifier() names it
+  bool enabled;
+};
+
+// Overflow areas scrolled on the main thread: with async overflow scrolling every scrolling
+// pane (episode tree, middle pane, inspector, script editor) is a layer of its own, and on a
+// software-rendered desktop each frame composites all of them — a blinking caret then cost
+// four to twenty times what it costs on a plain page. Painted into the page's own layer, a
+// blink redraws the caret alone.
+inline constexpr EngineFeature kEngineFeatures[] = {
+    {"AsyncOverflowScrolling", false},
+};
+
+// Sets each feature the engine knows; answers the identifiers it does not know (a later
+// WebKitGTK may drop one), which are left alone.
+std::vector<std::string> apply_engine_features(WebKitSettings* settings,
+                                               std::span<const EngineFeature> features);
+
+}  // namespace plotloom::gtk

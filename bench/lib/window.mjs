@@ -64,6 +64,7 @@ export async function focus(session, css) {
      el.focus();
      try {
        el.setSelectionRange(el.value.length, el.value.length);
+       el.scrollTop = el.scrollHeight; // the caret at the end, in view
      } catch {
        // an e-mail field has no selection; its caret is already at the end
      }

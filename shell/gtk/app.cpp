@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app_context.h"
 #include "build_settings.h"
 #include "menu.h"
+#include "painting.h"
 #include "product.h"
 #include "window.h"
 
@@ -52,6 +54,18 @@ void on_activate(GtkApplication* app, gpointer data) {
   create_main_window(app, *shell->context, shell->automation);
 }
 
+// Decided before WebKit starts its web process, which reads the variable once.
+void choose_painting() {
+  std::vector<std::string> dri;
+  if (GDir* dir = g_dir_open("/dev/dri", 0, nullptr)) {
+    while (const char* name = g_dir_read_name(dir)) dri.emplace_back(name);
+    g_dir_close(dir);
+  }
+  if (prefer_cpu_painting(dri, g_getenv(kCpuPaintingVariable) != nullptr)) {
+    g_setenv(kCpuPaintingVariable, "1", FALSE);
+  }
+}
+
 // One instance per desktop session. An automation run stands alone, so a driven test window
 // and a user's own window never take each other's place.
 GApplicationFlags instance_flags(bool automation) {
@@ -62,6 +76,7 @@ GApplicationFlags instance_flags(bool automation) {
 
 void run(int argc, char** argv) {
   const bool automation = automation_requested(argc, argv);
+  choose_painting();
   const BuildSettings settings{
       std::string(build::kSessionFileKey, sizeof build::kSessionFileKey - 1), build::kDevServer};
   auto context = assemble_context_on_startup_thread(settings, embedded_asset_table());

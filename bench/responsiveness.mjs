@@ -164,7 +164,7 @@ async function ourSide(counted, account, side) {
          const cards = document.querySelectorAll('.board .card:not(.sel)');
          const card = cards[Math.floor(cards.length * (0.5 + 0.1 * arguments[0]))] || cards[0];
          card.setAttribute('data-bench-target', '');
-         card.scrollIntoView({ block: 'center' });`,
+         card.scrollIntoView({ block: 'center', behavior: 'instant' });`,
         i,
       );
       const ms = await orMissing(

@@ -89,7 +89,41 @@ export const rectOf = (css) =>
   `() => { const b = document.querySelector(${JSON.stringify(css)}).getBoundingClientRect();
      return { x: b.x, y: b.y, w: b.width, h: b.height }; }`;
 
+// Moves the pointer onto the element, so its hover look is drawn before a probe starts.
+async function hover(session, css) {
+  const origin = { [ELEMENT]: await find(session, css) };
+  await session.request("POST", "/actions", {
+    actions: [
+      {
+        type: "pointer",
+        id: "mouse",
+        parameters: { pointerType: "mouse" },
+        actions: [{ type: "pointerMove", duration: 0, origin, x: 0, y: 0 }],
+      },
+    ],
+  });
+}
+
+// Waits until a screen region has kept its pixels for `quietMs` (a smooth scroll, a hover
+// transition, the fade of what was just closed).
+async function settle(x, y, w, h, quietMs = 300) {
+  for (let i = 0; i < 50; i++) {
+    const still = await new Promise((resolve) => {
+      const probe = spawn(PIXEL_CHANGE, [x, y, w, h, quietMs].map((n) => String(Math.round(n))), {
+        stdio: ["pipe", "ignore", "inherit"],
+      });
+      probe.stdin.end("go\n");
+      probe.once("close", (code) => resolve(code === 1)); // 1: no change before the timeout
+    });
+    if (still) return;
+  }
+  throw new Error("the screen never settled");
+}
+
 export async function clickToVisible(session, clickCss, region) {
+  // The pointer is on the element and the screen still before the clock starts: a hover look
+  // or a scroll still running would otherwise count as the click's change.
+  await hover(session, clickCss);
   const r = await session.execute(
     `window.__benchClickAt = null;
      document.addEventListener("click", () => {
@@ -108,6 +142,7 @@ export async function clickToVisible(session, clickCss, region) {
   const w = Math.min(r.x + r.w, r.iw) - x;
   const h = Math.min(r.y + r.h, r.ih) - y;
   if (w < 4 || h < 4) throw new Error(`nothing of the region for ${clickCss} is in view`);
+  await settle(left + x, top + y, w, h);
   const probe = spawn(
     PIXEL_CHANGE,
     [left + x, top + y, w, h, 30000].map((n) => String(Math.round(n))),

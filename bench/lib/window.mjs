@@ -127,7 +127,7 @@ export async function clickToVisible(session, clickCss, region) {
   const r = await session.execute(
     `window.__benchClickAt = null;
      document.addEventListener("click", () => {
-       window.__benchClickAt = performance.timeOrigin + performance.now();
+       window.__benchClickAt = Date.now(); // the wall clock the probe stamps with
      }, { capture: true, once: true });
      const r = (${region})();
      return { x: r.x, y: r.y, w: r.w, h: r.h, iw: innerWidth, ih: innerHeight };`,

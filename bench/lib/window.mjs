@@ -109,9 +109,13 @@ async function hover(session, css) {
 async function settle(x, y, w, h, quietMs = 300) {
   for (let i = 0; i < 50; i++) {
     const still = await new Promise((resolve) => {
-      const probe = spawn(PIXEL_CHANGE, [x, y, w, h, quietMs].map((n) => String(Math.round(n))), {
-        stdio: ["pipe", "ignore", "inherit"],
-      });
+      const probe = spawn(
+        PIXEL_CHANGE,
+        [x, y, w, h, quietMs].map((n) => String(Math.round(n))),
+        {
+          stdio: ["pipe", "ignore", "inherit"],
+        },
+      );
       probe.stdin.end("go\n");
       probe.once("close", (code) => resolve(code === 1)); // 1: no change before the timeout
     });

@@ -705,6 +705,13 @@ const DOCK_OPEN = [
   [".jst", { w: 64, "font-size": "11px", "text-align": "right" }],
 ];
 
+// Behind an overlay the dock is not fixed (so it is blurred once, not on every frame), and
+// must still sit exactly where the fixed dock sits.
+const DOCK_BEHIND_OVERLAY = [
+  ".wb-root > .dock",
+  { position: "absolute", x: 238, xr: 292, h: 28, y: vh(28) },
+];
+
 const PALETTE = [
   [
     ".cmdk-bg.show",
@@ -722,6 +729,7 @@ const PALETTE = [
     { filter: "blur(3px)" },
     { all: true },
   ],
+  DOCK_BEHIND_OVERLAY,
   [
     ".cmdk",
     {
@@ -772,6 +780,7 @@ const PALETTE = [
 const ADD_EPISODE = [
   [".wb-root .modal-bg", MODAL_BG],
   BEHIND_MODAL,
+  DOCK_BEHIND_OVERLAY,
   [".wb-root .modal", { ...MODAL, w: 520 }],
   [".modal .fld label", { "font-size": "9.5px", color: "#5f6878", "letter-spacing": "0.35px" }],
   [".modal .fld", { "margin-bottom": "13px" }],

@@ -24,6 +24,7 @@ import {
   type,
 } from "./lib/window.mjs";
 import { writeRows } from "./lib/results.mjs";
+import { waitFor } from "../e2e/window/webdriver.mjs";
 
 const binary = process.argv[2] ?? join(BENCH_BUILD, "plotloom-desktop");
 // Each round drives every screen of the window, so this step may be given fewer rounds.
@@ -97,10 +98,16 @@ async function ourSide(counted, account, side) {
       await undo();
     }
   };
-  const cancelDialog = async () => {
-    await clickText(session, ".modal button", "取消");
-    await gone(".modal");
-  };
+  // Clicked again until the dialog is gone: it may still be drawing its buttons (settings
+  // reads the profile first).
+  const cancelDialog = () =>
+    waitFor(
+      async () => {
+        await clickText(session, ".modal button", "取消");
+        return session.execute("return !document.querySelector('.modal')");
+      },
+      { what: "the dialog to close", timeoutMs: 60000, intervalMs: 200 },
+    );
   const gone = (css) =>
     shows(session, `body:not(:has(${css}))`).catch(() => {
       throw new Error(`${css} did not close`);

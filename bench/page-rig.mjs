@@ -8,6 +8,7 @@ import { readFile } from "node:fs/promises";
 import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { extname, join } from "node:path";
+import { CHROMIUM, CHROMIUM_FLAGS } from "../e2e/chromium.mjs";
 
 const root = join(import.meta.dirname, "..");
 const { chromium } = createRequire(join(root, "e2e", "package.json"))("@playwright/test");
@@ -114,15 +115,9 @@ export async function startRig({ speed = 20 } = {}) {
     },
     async launch() {
       return chromium.launch({
-        executablePath: "/usr/bin/chromium",
+        executablePath: CHROMIUM,
         headless: true,
-        args: [
-          "--no-sandbox",
-          "--disable-gpu",
-          "--no-first-run",
-          "--disable-background-networking",
-          "--disable-component-update",
-        ],
+        args: CHROMIUM_FLAGS,
       });
     },
     /** A page of a new context whose stand-in bridge holds `token`. */

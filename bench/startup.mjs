@@ -22,6 +22,7 @@ import {
 } from "./lib/env.mjs";
 import { killGroup, pssMiB, statFields, treeOf } from "./lib/procs.mjs";
 import { writeRows } from "./lib/results.mjs";
+import { CHROMIUM, CHROMIUM_FLAGS } from "../e2e/chromium.mjs";
 
 // Runs pixel_wait and answers its line once it exits; the program it started keeps our
 // stderr, so waiting for its pipes to close would wait for the program.
@@ -64,15 +65,9 @@ const sides = [
     key: "chromium",
     label: "Chromium --app, ui/dist on loopback",
     argv: (home) => [
-      "chromium",
+      CHROMIUM,
       `--app=${dist.url}`,
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
+      ...CHROMIUM_FLAGS,
       `--user-data-dir=${join(home, "chromium")}`,
       `--window-size=${WINDOW.width},${WINDOW.height}`,
       `--window-position=${left},${(SCREEN.height - WINDOW.height) / 2}`,

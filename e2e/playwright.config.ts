@@ -1,4 +1,5 @@
 import { defineConfig } from "@playwright/test";
+import { CHROMIUM, CHROMIUM_FLAGS } from "./chromium.mjs";
 import { APP_URL, SERVICE_PORT, SERVICE_URL } from "./fixtures";
 
 // scripts/test-e2e builds the UI into build/e2e-dist with API_BASE_URL pointing
@@ -28,19 +29,8 @@ export default defineConfig({
     navigationTimeout: 20_000,
     screenshot: "only-on-failure",
     launchOptions: {
-      // Debian's Chromium; Playwright's own browser downloads are unreachable.
-      executablePath: "/usr/bin/chromium",
-      // Without the background-networking flags Chromium keeps calling out
-      // into a network that is closed here.
-      args: [
-        "--no-sandbox",
-        "--disable-gpu",
-        "--disable-quic",
-        "--no-first-run",
-        "--disable-background-networking",
-        "--disable-component-update",
-        "--disable-sync",
-      ],
+      executablePath: CHROMIUM,
+      args: CHROMIUM_FLAGS,
     },
   },
   webServer: [

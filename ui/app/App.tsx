@@ -8,6 +8,7 @@ import { SettingsDialog } from "./account/SettingsDialog";
 import {
   avatarLetter,
   decideSignedIn,
+  draftOwner,
   formatYuan,
   readBalanceAnswer,
   type AccountInfo,
@@ -72,6 +73,7 @@ export function App() {
       <DramaWorkspace
         id={route.id}
         api={apiClient}
+        draftOwner={draftOwner(account)}
         balance={account?.balance ?? 0}
         onBalance={(balance) => setAccount((a) => (a ? { ...a, balance } : a))}
         onBack={() => {

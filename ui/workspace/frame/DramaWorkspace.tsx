@@ -24,12 +24,14 @@ import { CommandPalette } from "./CommandPalette";
 import { TaskDock } from "./TaskDock";
 import { TopBar } from "./TopBar";
 import { ViewTabs } from "./ViewTabs";
-import { createWorkspaceStore } from "./wiring";
+import { createWorkspaceStore, shellDrafts } from "./wiring";
 
 export interface DramaWorkspaceProps {
   id: Id;
   /** The service client; tests hand in a scripted one. */
   api: WorkspaceApi;
+  /** Whose drafts of unsaved screenplay text the shell keeps; none kept without it. */
+  draftOwner?: string;
   balance: number;
   onBalance: (balance: number) => void;
   onBack: () => void;
@@ -40,11 +42,11 @@ export function DramaWorkspace(props: DramaWorkspaceProps) {
   return <Workspace key={idKey(props.id)} {...props} />;
 }
 
-function Workspace({ id, api, balance, onBalance, onBack }: DramaWorkspaceProps) {
+function Workspace({ id, api, draftOwner, balance, onBalance, onBack }: DramaWorkspaceProps) {
   // The store outlives re-renders; the root's callbacks may change identity.
-  const callbacks = useRef({ onBalance, onBack });
+  const callbacks = useRef({ onBalance, onBack, draftOwner });
   useEffect(() => {
-    callbacks.current = { onBalance, onBack };
+    callbacks.current = { onBalance, onBack, draftOwner };
   });
   const [store] = useState(() =>
     createWorkspaceStore({
@@ -52,6 +54,7 @@ function Workspace({ id, api, balance, onBalance, onBack }: DramaWorkspaceProps)
       api,
       onBalance: (value) => callbacks.current.onBalance(value),
       onBack: () => callbacks.current.onBack(),
+      drafts: draftOwner === undefined ? undefined : shellDrafts(id, () => callbacks.current.draftOwner ?? draftOwner),
     }),
   );
   useEffect(() => store.mount(), [store]);

@@ -1,8 +1,12 @@
 // What the workspace shows: one immutable snapshot, replaced on every change.
 
 import type { CharacterRecord, DramaRecord, Id, ImageState, TaskEntry } from "./records";
+import type { UnsavedNote } from "./scriptSaves";
 
 export type View = "world" | "script" | "board" | "people" | "video";
+
+/** The current episode's screenplay fetch: out, or ended without the text. */
+export type ScriptLoad = "idle" | "loading" | "failed";
 
 export interface WorkspaceState {
   dramaRecord: DramaRecord | null;
@@ -27,6 +31,9 @@ export interface WorkspaceState {
   scriptText: string;
   scriptGenerating: boolean;
   scriptEditing: boolean;
+  scriptLoad: ScriptLoad;
+  /** `idKey(episode id)` → what is said of its text the service does not hold yet. */
+  scriptNotes: Readonly<Record<string, UnsavedNote>>;
   splitting: boolean;
   extracting: boolean;
   /** `idKey(episode id)` of the episodes marked as just arrived. */
@@ -57,6 +64,8 @@ export function initialState(): WorkspaceState {
     scriptText: "",
     scriptGenerating: false,
     scriptEditing: false,
+    scriptLoad: "idle",
+    scriptNotes: {},
     splitting: false,
     extracting: false,
     arrivedEpisodes: new Set(),

@@ -26,7 +26,7 @@
 //   stopped and cannot start, alerts are dropped. Only `refreshBalance` still
 //   reports a balance, since the account outlives the workspace.
 
-import type { ApiClient } from "../../core/api";
+import { onBeforeQuit, type ApiClient } from "../../core/api";
 import { Lifetime } from "../../core/lifetime";
 import { browserClock, PollScheduler, type Clock, type PollTick } from "../../core/polls";
 import {
@@ -44,7 +44,8 @@ import {
   type TaskEntry,
   type TaskState,
 } from "./records";
-import { episodesOf } from "./selectors";
+import { ScriptSaves, noDrafts, type DraftStorage } from "./scriptSaves";
+import { currentEpisode, episodesOf } from "./selectors";
 import { initialState, type StatePatch, type View, type WorkspaceState } from "./state";
 
 /** The API client as the workspace uses it; tests pass scripted stand-ins. */
@@ -73,8 +74,14 @@ export interface WorkspaceDeps {
   onBalance: (balance: number) => void;
   onBack?: () => void;
   clock?: Clock;
+  /** Wall-clock time in ms since the epoch; Date.now in the page. */
+  now?: () => number;
   /** The modal message box; window.alert in the page. */
   alert?: (message: string) => void;
+  /** Unsaved screenplay text on disk; none outside the shell. */
+  drafts?: DraftStorage;
+  /** Registers work the program waits for before it ends; the shell's in the page. */
+  beforeQuit?: (handler: () => unknown) => () => void;
 }
 
 export const EPISODE_POLL = "__eps";
@@ -102,8 +109,12 @@ export class WorkspaceStore {
     // StrictMode's remount follows its unmount at once, before any reply.
     resume: () => {
       this.isLive = true;
+      this.holdQuit();
     },
   });
+  /** The screenplay's saves, drafts and retries (scriptSaves.ts). */
+  readonly scriptSaves: ScriptSaves;
+  private releaseQuit: (() => void) | undefined;
   private loads = 0;
   // Every drama.get is numbered; a reply older than the record shown is dropped.
   private dramaRequests = 0;
@@ -120,6 +131,11 @@ export class WorkspaceStore {
     this.dramaId = deps.id;
     this.api = deps.api;
     this.polls = new PollScheduler(deps.clock ?? browserClock);
+    this.scriptSaves = new ScriptSaves(this, {
+      drafts: deps.drafts ?? noDrafts,
+      clock: deps.clock ?? browserClock,
+      now: deps.now ?? Date.now,
+    });
   }
 
   // ---- reading and subscribing (useSyncExternalStore) ----
@@ -160,6 +176,7 @@ export class WorkspaceStore {
   open(): void {
     if (this.opened) return;
     this.opened = true;
+    this.holdQuit();
     void this.loadDrama();
     this.fetchCharactersIfEmpty();
   }
@@ -173,6 +190,15 @@ export class WorkspaceStore {
   leave(): void {
     this.isLive = false;
     this.polls.stopAll();
+    // Saves still out run to their end and drop their drafts; the rest stays on disk.
+    this.scriptSaves.writeDueDrafts();
+    this.releaseQuit?.();
+    this.releaseQuit = undefined;
+  }
+
+  // While the workspace is open, the program ends only after its pending saves.
+  private holdQuit(): void {
+    this.releaseQuit ??= (this.deps.beforeQuit ?? onBeforeQuit)(() => this.scriptSaves.flush());
   }
 
   /** The brand, the crumb's title and "← 返回". */
@@ -316,8 +342,12 @@ export class WorkspaceStore {
   }
 
   // A screenplay is never shown under another episode's title.
+  // Unsaved text of the episode opened shows at once; the left one's is on disk.
   private episodeChanged(): void {
-    this.update({ scriptText: "" });
+    this.scriptSaves.writeDueDrafts();
+    const episode = currentEpisode(this.state);
+    const unsaved = episode ? this.scriptSaves.textOf(episode.id) : undefined;
+    this.update({ scriptText: unsaved ?? "", scriptLoad: "idle" });
     if (this.state.currentView === "script") void this.features.loadScript(this);
   }
 

@@ -41,10 +41,7 @@ export async function startService(port) {
     url,
     call,
     async latestCode(email) {
-      const { messages } = await call(
-        "GET",
-        `/__dev/outbox?email=${encodeURIComponent(email)}`,
-      );
+      const { messages } = await call("GET", `/__dev/outbox?email=${encodeURIComponent(email)}`);
       return messages.at(-1).code;
     },
   };

@@ -24,8 +24,8 @@ DraftStore::DraftStore(UserFolders folders) : folders_(std::move(folders)) {}
 std::string DraftStore::drafts_folder() const { return app_folder(folders_.data) + "/drafts"; }
 
 std::string DraftStore::draft_path(const DraftKey& key) const {
-  return drafts_folder() + "/" + std::string(key.account) + "/" + std::string(key.drama_id) +
-         "/" + std::string(key.episode_id) + ".txt";
+  return drafts_folder() + "/" + std::string(key.account) + "/" + std::string(key.drama_id) + "/" +
+         std::string(key.episode_id) + ".txt";
 }
 
 Result<std::optional<Draft>> DraftStore::load_draft(const DraftKey& key) const {

@@ -83,12 +83,12 @@ void on_fullscreen(GSimpleAction*, GVariant*, gpointer w) {
 
 }  // namespace
 
-void install_menu(GtkApplication* app, const AppConfig& config, QuitPath& quit) {
+void install_menu(GtkApplication* app, const AppConfig& config, QuitPath& quit_path) {
   static const GActionEntry about_action[] = {{"about", on_about, nullptr, nullptr, nullptr, {}}};
   g_action_map_add_action_entries(G_ACTION_MAP(app), about_action, 1,
                                   const_cast<AppConfig*>(&config));
   static const GActionEntry quit_action[] = {{"quit", on_quit, nullptr, nullptr, nullptr, {}}};
-  g_action_map_add_action_entries(G_ACTION_MAP(app), quit_action, 1, &quit);
+  g_action_map_add_action_entries(G_ACTION_MAP(app), quit_action, 1, &quit_path);
 
   const std::string about = "关于" + config.product_name;
   const std::string quit = "退出" + config.product_name;

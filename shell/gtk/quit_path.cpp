@@ -20,7 +20,8 @@ QuitPath::~QuitPath() {
   for (guint source : signal_sources_) {
     if (source != 0) g_source_remove(source);
   }
-  if (window_) g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
+  if (window_)
+    g_object_remove_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
   if (view_) g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
 }
 
@@ -62,8 +63,7 @@ void QuitPath::ask_page() {
     follow(flow_.page_answered());
     return;
   }
-  deadline_timer_ =
-      g_timeout_add(static_cast<guint>(flow_.limit().count()), on_deadline, this);
+  deadline_timer_ = g_timeout_add(static_cast<guint>(flow_.limit().count()), on_deadline, this);
   webkit_web_view_call_async_javascript_function(view_, kBeforeQuitScript, -1, nullptr, nullptr,
                                                  nullptr, nullptr, on_page_answered, this);
 }

@@ -50,9 +50,9 @@ TEST_F(DraftStoreTest, SavedTextReadsBackWithWhenItWasWritten) {
 }
 
 TEST_F(DraftStoreTest, KeysKeepAccountsDramasAndEpisodesApart) {
-  const DraftKey others[] = {
-      {"other%40example.com", "7", "31"}, {"lin%40example.com", "8", "31"},
-      {"lin%40example.com", "7", "32"}};
+  const DraftKey others[] = {{"other%40example.com", "7", "31"},
+                             {"lin%40example.com", "8", "31"},
+                             {"lin%40example.com", "7", "32"}};
   ASSERT_TRUE(store.save_draft(key, "mine").ok());
   for (const DraftKey& other : others) {
     EXPECT_FALSE(store.load_draft(other).value().has_value());
@@ -92,7 +92,11 @@ TEST_F(DraftStoreTest, NamesThatCouldLeaveTheirFolderAreRefusedBeforeTheDiskIsTo
       {{"a", "../x", "31"}, "invalid drama id: it must not begin with \".\""},
       {{"a", "7/8", "31"}, "invalid drama id: it must not contain \"/\""},
       {{"a", "7", "3\\1"}, "invalid episode id: it must not contain \"/\" or \"\\\""},
-      {{"a", "7", std::string_view("3\0" "1", 3)}, "invalid episode id: it must not contain control"},
+      {{"a", "7",
+        std::string_view("3\0"
+                         "1",
+                         3)},
+       "invalid episode id: it must not contain control"},
       {{"a", "7", std::string(201, '1')}, "invalid episode id: it is longer than 200 bytes"},
   };
   for (const auto& [bad, fault] : cases) {

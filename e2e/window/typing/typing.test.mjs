@@ -69,9 +69,13 @@ describe("nothing typed is lost", { timeout: 600000 }, () => {
       );
     await until(() => click(".dcard:not(.new)", ""), "the drama's card");
     await until(() => click(".tab", "剧本"), "the script tab");
-    await until(() => run(`return !!document.querySelector(arguments[0])`, EDITOR).then(
-      (open) => open || click(".tbtn", "编辑原文").then(() => false),
-    ), "the editor");
+    await until(
+      () =>
+        run(`return !!document.querySelector(arguments[0])`, EDITOR).then(
+          (open) => open || click(".tbtn", "编辑原文").then(() => false),
+        ),
+      "the editor",
+    );
     return { driver, session, run, until };
   }
 
@@ -157,8 +161,12 @@ describe("nothing typed is lost", { timeout: 600000 }, () => {
     const again = await openEditor(home);
     try {
       await again.until(
-        () => again.run(`return document.querySelector(arguments[0]).value.endsWith(arguments[1])`,
-          EDITOR, line),
+        () =>
+          again.run(
+            `return document.querySelector(arguments[0]).value.endsWith(arguments[1])`,
+            EDITOR,
+            line,
+          ),
         "the draft in the editor",
       );
       const note = await again.run("return document.querySelector('.script-note')?.textContent");
@@ -191,8 +199,11 @@ describe("nothing typed is lost", { timeout: 600000 }, () => {
       await session.request("POST", "/alert/accept", {});
 
       await until(
-        () => run("return document.querySelector('.sb-title')?.textContent.includes(arguments[0])",
-          episodes[1].title ?? ""),
+        () =>
+          run(
+            "return document.querySelector('.sb-title')?.textContent.includes(arguments[0])",
+            episodes[1].title ?? "",
+          ),
         "the second episode",
       );
       await session.click("(//div[contains(@class,'ep-row')])[1]");

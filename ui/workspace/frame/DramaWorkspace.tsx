@@ -54,7 +54,10 @@ function Workspace({ id, api, draftOwner, balance, onBalance, onBack }: DramaWor
       api,
       onBalance: (value) => callbacks.current.onBalance(value),
       onBack: () => callbacks.current.onBack(),
-      drafts: draftOwner === undefined ? undefined : shellDrafts(id, () => callbacks.current.draftOwner ?? draftOwner),
+      drafts:
+        draftOwner === undefined
+          ? undefined
+          : shellDrafts(id, () => callbacks.current.draftOwner ?? draftOwner),
     }),
   );
   useEffect(() => store.mount(), [store]);

@@ -63,6 +63,8 @@ export interface ScriptSavesDeps {
 
 /** A draft is on disk this long after the key that made it, at the latest. */
 export const DRAFT_DELAY_MS = 800;
+/** A save without an answer for this long is said to have failed. */
+export const SLOW_SAVE_MS = 10000;
 /** A refused or unanswered save is tried again this often. */
 export const RETRY_MS = 5000;
 export const RETRY_POLL = "__script-retry";
@@ -218,11 +220,19 @@ export class ScriptSaves {
   private async sendNow(episodeId: Id, text: string): Promise<void> {
     const key = idKey(episodeId);
     let failure: string | undefined;
+    // A save with no answer yet is said like a failed one, but still awaited: a later
+    // save must not overtake it.
+    const slow = this.deps.clock.setInterval(() => {
+      this.deps.clock.clearInterval(slow);
+      this.failed(episodeId, text, "服务端没有应答");
+    }, SLOW_SAVE_MS);
     try {
       const reply = await this.host.api.drama.saveScript(episodeId, text);
       if (reply.ok !== true) failure = refusal(reply, "服务端拒绝了保存");
     } catch (error) {
       failure = connectionFailure(error);
+    } finally {
+      this.deps.clock.clearInterval(slow);
     }
     if (failure === undefined) {
       this.stored.set(key, text);
@@ -315,9 +325,7 @@ export class ScriptSaves {
   }
 
   private episodeName(episodeId: Id): string {
-    const episode = episodesOf(this.host.getState()).find(
-      (e) => idKey(e.id) === idKey(episodeId),
-    );
+    const episode = episodesOf(this.host.getState()).find((e) => idKey(e.id) === idKey(episodeId));
     if (!episode) return "这一集";
     return episode.title || `第 ${episode.episode_no ?? "?"} 集`;
   }

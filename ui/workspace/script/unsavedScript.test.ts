@@ -14,7 +14,13 @@ import {
   splitIntoShots,
 } from "./screenplay";
 import type { EpisodeRecord, Id } from "../model/records";
-import { DRAFT_DELAY_MS, RETRY_MS, notSavedMessage, type DraftStorage } from "../model/scriptSaves";
+import {
+  DRAFT_DELAY_MS,
+  RETRY_MS,
+  SLOW_SAVE_MS,
+  notSavedMessage,
+  type DraftStorage,
+} from "../model/scriptSaves";
 
 const flush = () => vi.advanceTimersByTimeAsync(0);
 const NOW = Date.UTC(2026, 11, 15, 6, 30);
@@ -44,7 +50,9 @@ function memoryDrafts(initial: Record<string, StoredDraft> = {}) {
 }
 
 /** A workspace on the script view of episode 1, its screenplay fetched as `served`. */
-async function editing(options: { drafts?: ReturnType<typeof memoryDrafts>; served?: string } = {}) {
+async function editing(
+  options: { drafts?: ReturnType<typeof memoryDrafts>; served?: string } = {},
+) {
   const service = scriptedApi();
   const drafts = options.drafts ?? memoryDrafts();
   const alerts: string[] = [];
@@ -186,39 +194,60 @@ describe("a save that fails", () => {
     ["refused", { ok: false, error: "服务繁忙" }, "服务繁忙"],
     ["refused without a reason", { ok: false }, "服务端拒绝了保存"],
     ["unanswered", new TypeError("Load failed"), "连接失败:Load failed"],
-  ] as const)("%s: is said once, kept, and sent again on blur, by the retry and after recovery", async (_case, reply, reason) => {
+  ] as const)(
+    "%s: is said once, kept, and sent again on blur, by the retry and after recovery",
+    async (_case, reply, reason) => {
+      const { service, store, drafts, alerts } = await editing();
+      const failSave = () =>
+        reply instanceof Error
+          ? service.fail("drama.saveScript", reply)
+          : service.answer("drama.saveScript", reply);
+      editScript(store, "新写的一行");
+      void saveScriptOnBlur(store);
+      await flush();
+      expect(drafts.files.get("1")?.text).toBe("新写的一行"); // on disk before the answer
+      failSave();
+      await flush();
+      expect(alerts).toEqual([notSavedMessage("第1集 重生", reason)]);
+      expect(store.getState().scriptNotes["1"]).toMatchObject({ failed: true, since: NOW });
+
+      void saveScriptOnBlur(store); // the next blur
+      await flush();
+      failSave();
+      await vi.advanceTimersByTimeAsync(RETRY_MS); // the retry
+      expect(service.pending("drama.saveScript")).toHaveLength(1);
+      failSave();
+      await flush();
+      expect(alerts).toHaveLength(1); // said once, not at every try
+      expect(drafts.files.get("1")?.text).toBe("新写的一行");
+
+      await vi.advanceTimersByTimeAsync(RETRY_MS); // the service answers again
+      service.answer("drama.saveScript", { ok: true });
+      await flush();
+      expect(saves(service)).toEqual(Array(4).fill([1, "新写的一行"]));
+      expect(drafts.files.has("1")).toBe(false);
+      expect(store.getState().scriptNotes).toEqual({});
+      await vi.advanceTimersByTimeAsync(RETRY_MS * 3);
+      expect(service.count("drama.saveScript")).toBe(4); // the retry has stopped
+    },
+  );
+
+  it("without an answer for a while: said, kept, and dropped once the late answer stores it", async () => {
     const { service, store, drafts, alerts } = await editing();
-    const failSave = () =>
-      reply instanceof Error
-        ? service.fail("drama.saveScript", reply)
-        : service.answer("drama.saveScript", reply);
-    editScript(store, "新写的一行");
+    editScript(store, "慢慢保存");
     void saveScriptOnBlur(store);
-    await flush();
-    expect(drafts.files.get("1")?.text).toBe("新写的一行"); // on disk before the answer
-    failSave();
-    await flush();
-    expect(alerts).toEqual([notSavedMessage("第1集 重生", reason)]);
-    expect(store.getState().scriptNotes["1"]).toMatchObject({ failed: true, since: NOW });
-
-    void saveScriptOnBlur(store); // the next blur
-    await flush();
-    failSave();
-    await vi.advanceTimersByTimeAsync(RETRY_MS); // the retry
-    expect(service.pending("drama.saveScript")).toHaveLength(1);
-    failSave();
-    await flush();
-    expect(alerts).toHaveLength(1); // said once, not at every try
-    expect(drafts.files.get("1")?.text).toBe("新写的一行");
-
-    await vi.advanceTimersByTimeAsync(RETRY_MS); // the service answers again
+    await vi.advanceTimersByTimeAsync(SLOW_SAVE_MS - 1);
+    expect(alerts).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(alerts).toEqual([notSavedMessage("第1集 重生", "服务端没有应答")]);
+    expect(store.getState().scriptNotes["1"]?.failed).toBe(true);
+    await vi.advanceTimersByTimeAsync(RETRY_MS * 2);
+    expect(service.count("drama.saveScript")).toBe(1); // nothing overtakes the save still out
     service.answer("drama.saveScript", { ok: true });
     await flush();
-    expect(saves(service)).toEqual(Array(4).fill([1, "新写的一行"]));
-    expect(drafts.files.has("1")).toBe(false);
     expect(store.getState().scriptNotes).toEqual({});
-    await vi.advanceTimersByTimeAsync(RETRY_MS * 3);
-    expect(service.count("drama.saveScript")).toBe(4); // the retry has stopped
+    expect(drafts.files.size).toBe(0);
+    expect(alerts).toHaveLength(1);
   });
 
   it("answered after another episode is open: the text waits for its episode, shown and sent again there", async () => {

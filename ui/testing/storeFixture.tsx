@@ -2,8 +2,8 @@
 // showing a drama, with every request it sends scripted, and a component that
 // renders a pane with the store's live state.
 
-import { scriptedApi } from "./scriptedApi";
-import type { DramaRecord } from "../workspace/model/records";
+import { scriptedApi, type ScriptedApi } from "./scriptedApi";
+import { sameId, type DramaRecord, type Id } from "../workspace/model/records";
 import type { WorkspaceState } from "../workspace/model/state";
 import type { WorkspaceStore } from "../workspace/model/store";
 import { useWorkspace } from "../workspace/model/useWorkspace";
@@ -28,8 +28,6 @@ export const DRAMA: DramaRecord = {
 };
 
 /** A store already showing `drama`, with everything it sends scripted. */
-
-/** A store already showing `drama`, with everything it sends scripted. */
 export async function storeShowing(drama: DramaRecord) {
   const service = scriptedApi();
   service.auto("drama.get", { ok: true, drama });
@@ -41,6 +39,25 @@ export async function storeShowing(drama: DramaRecord) {
   });
   await store.loadDrama();
   return { store, service };
+}
+
+/**
+ * Episode `episodeId` of `drama` arrives the way the service makes it: a
+ * reload shows it being written, the next one shows it as `drama` has it.
+ */
+export async function arrive(
+  store: WorkspaceStore,
+  service: ScriptedApi,
+  drama: DramaRecord,
+  episodeId: Id,
+) {
+  const writing = (drama.episodes ?? []).map((episode) =>
+    sameId(episode.id, episodeId) ? { ...episode, status: "generating" } : episode,
+  );
+  service.auto("drama.get", { ok: true, drama: { ...drama, episodes: writing } });
+  await store.refreshDrama();
+  service.auto("drama.get", { ok: true, drama });
+  await store.refreshDrama();
 }
 
 type Pane = (props: { store: WorkspaceStore; state: WorkspaceState }) => React.ReactNode;

@@ -6,8 +6,8 @@ import { scriptedApi, type ScriptedApi } from "./scriptedApi";
 import { sameId, type DramaRecord, type Id } from "../workspace/model/records";
 import type { WorkspaceState } from "../workspace/model/state";
 import type { WorkspaceStore } from "../workspace/model/store";
-import { useWorkspace } from "../workspace/model/useWorkspace";
 import { createWorkspaceStore } from "../workspace/frame/wiring";
+import { useStore } from "../widgets/useStore";
 
 export const DRAMA: DramaRecord = {
   id: 9,
@@ -64,7 +64,7 @@ type Pane = (props: { store: WorkspaceStore; state: WorkspaceState }) => React.R
 
 /** Renders `view` with the store's live state, as the frame does. */
 export function Live({ store, view }: { store: WorkspaceStore; view: Pane }) {
-  const state = useWorkspace(store);
+  const state = useStore(store);
   const View = view;
   return <View store={store} state={state} />;
 }

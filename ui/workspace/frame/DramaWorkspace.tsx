@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import type { Id } from "../../core/api";
 import "../../styles/workspace.css";
+import { useStore } from "../../widgets/useStore";
 import { AddEpisodeDialog } from "../episodes/AddEpisodeDialog";
 import { EpisodeTree } from "../episodes/EpisodeTree";
 import { startPortrait, startShotImage } from "../images/imageJobs";
@@ -9,7 +10,6 @@ import { idKey, shotKey, type DramaRecord } from "../model/records";
 import { currentShots, selectedShot } from "../model/selectors";
 import type { WorkspaceState } from "../model/state";
 import type { WorkspaceApi, WorkspaceStore } from "../model/store";
-import { useWorkspace } from "../model/useWorkspace";
 import { CharacterInspector } from "../people/CharacterInspector";
 import { extractCharacters, inspectedCharacter } from "../people/characters";
 import { PeopleView } from "../people/PeopleView";
@@ -55,7 +55,7 @@ function Workspace({ id, api, balance, onBalance, onBack }: DramaWorkspaceProps)
     }),
   );
   useEffect(() => store.mount(), [store]);
-  const state = useWorkspace(store);
+  const state = useStore(store);
   // Stable, so that a memoised card keeps its props across store changes.
   const selectShot = useCallback((position: number) => store.selectShot(position), [store]);
 

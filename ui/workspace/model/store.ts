@@ -4,7 +4,7 @@
 // - `WorkspaceStore` holds the state shown on screen (`WorkspaceState`, state.ts),
 //   the fields that are not shown (`lastEpisodeStatuses`, the polls in
 //   `pollTimers`) and the core actions every feature uses. Components read it
-//   through `useWorkspace` and call actions; they hold no workspace logic.
+//   through `useStore` (widgets/useStore.ts) and call actions; they hold no workspace logic.
 // - Feature actions are plain functions taking the store as their first
 //   parameter, in their feature's folder (script/, episodes/, images/,
 //   people/); they never edit this file. The entry points shared by the top

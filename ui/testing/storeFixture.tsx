@@ -3,10 +3,14 @@
 // renders a pane with the store's live state.
 
 import { scriptedApi, type ScriptedApi } from "./scriptedApi";
-import { sameId, type DramaRecord, type Id } from "../workspace/model/records";
+import { sameId, type DramaRecord, type Id, type ShotRecord } from "../workspace/model/records";
 import type { WorkspaceState } from "../workspace/model/state";
 import type { WorkspaceStore } from "../workspace/model/store";
 import { createWorkspaceStore } from "../workspace/frame/wiring";
+
+// The feature tests make their stores as the frame does, through here, so no
+// feature folder imports the frame.
+export { createWorkspaceStore };
 import { useStore } from "../widgets/useStore";
 
 export const DRAMA: DramaRecord = {
@@ -28,17 +32,24 @@ export const DRAMA: DramaRecord = {
 };
 
 /** A store already showing `drama`, with everything it sends scripted. */
-export async function storeShowing(drama: DramaRecord) {
+export async function storeShowing(
+  drama: DramaRecord,
+  alert: (message: string) => void = () => {},
+) {
   const service = scriptedApi();
   service.auto("drama.get", { ok: true, drama });
-  const store = createWorkspaceStore({
-    id: 9,
-    api: service.api,
-    onBalance: () => {},
-    alert: () => {},
-  });
+  const store = createWorkspaceStore({ id: 9, api: service.api, onBalance: () => {}, alert });
   await store.loadDrama();
   return { store, service };
+}
+
+/** A store showing one written episode, open, with `shots`. */
+export function storeShowingShots(
+  shots: ShotRecord[],
+  alert: (message: string) => void = () => {},
+) {
+  const episode = { id: 1, episode_no: 1, status: "review", shots };
+  return storeShowing({ id: 9, title: "剧", episodes: [episode] }, alert);
 }
 
 /**

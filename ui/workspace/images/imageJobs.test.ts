@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Envelope } from "../../core/api";
 import { scriptedApi, type ScriptedReply } from "../../testing/scriptedApi";
-import { createWorkspaceStore } from "../frame/wiring";
+import { createWorkspaceStore } from "../../testing/storeFixture";
 import type { CharacterRecord, DramaRecord, ShotRecord } from "../model/records";
 import { extractCharacters, loadCharacters } from "../people/characters";
 import {

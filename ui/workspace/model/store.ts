@@ -8,7 +8,7 @@
 // - Feature actions are plain functions taking the store as their first
 //   parameter, in their feature's folder (script/, episodes/, images/,
 //   people/); they never edit this file. The entry points shared by the top
-//   bar, the tabs, the palette and the chips are in actions.ts.
+//   bar, the tabs, the palette and the chips are records in actions.ts.
 // - The store needs three feature actions for its own rules (the screenplay
 //   fetch on episode change, the character fetch rule, "一键出图"). They arrive
 //   as `WorkspaceFeatures` at construction, all of them required:
@@ -61,6 +61,12 @@ import {
 export interface WorkspaceApi {
   drama: ApiClient["drama"];
   auth: Pick<ApiClient["auth"], "balance">;
+}
+
+/** What every view and every inspector of the workspace takes. */
+export interface ViewProps {
+  store: WorkspaceStore;
+  state: WorkspaceState;
 }
 
 /** The feature actions the core's own rules run; see the note at the top. */

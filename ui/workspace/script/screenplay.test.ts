@@ -8,7 +8,7 @@ import {
   submitEpisode,
   suggestSynopsis,
 } from "../episodes/addEpisode";
-import { createWorkspaceStore } from "../frame/wiring";
+import { createWorkspaceStore } from "../../testing/storeFixture";
 import * as actions from "../model/actions";
 import type { EpisodeRecord } from "../model/records";
 import { currentEpisode } from "../model/selectors";

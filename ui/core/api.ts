@@ -153,6 +153,16 @@ export function onBeforeQuit(handler: () => unknown): () => void {
   return typeof register === "function" ? register(handler) : () => {};
 }
 
+/** What the shell keeps for an open drama: its drafts on disk, and the wait before quitting. */
+export interface ShellKeeping {
+  loadDraft: typeof loadDraft;
+  saveDraft: typeof saveDraft;
+  clearDraft: typeof clearDraft;
+  onBeforeQuit: typeof onBeforeQuit;
+}
+
+export const shellKeeping: ShellKeeping = { loadDraft, saveDraft, clearDraft, onBeforeQuit };
+
 type Method = "GET" | "POST";
 
 async function apiRequest<K extends Operation>(

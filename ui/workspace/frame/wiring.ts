@@ -1,7 +1,7 @@
 // The workspace store with every feature action wired in: the one place that
 // knows which folder answers which of the core's needs.
 
-import { clearDraft, loadDraft, saveDraft, type Id } from "../../core/api";
+import type { Id, ShellKeeping } from "../../core/api";
 import { startAllImages } from "../images/imageJobs";
 import type { DraftStorage } from "../model/scriptSaves";
 import { WorkspaceStore, type WorkspaceDeps, type WorkspaceFeatures } from "../model/store";
@@ -15,11 +15,11 @@ export function createWorkspaceStore(deps: Omit<WorkspaceDeps, "features">): Wor
 }
 
 /** The shell's draft store for one drama, under the account `owner` names at each call. */
-export function shellDrafts(dramaId: Id, owner: () => string): DraftStorage {
+export function shellDrafts(keeping: ShellKeeping, dramaId: Id, owner: () => string): DraftStorage {
   const key = (episodeId: Id) => ({ account: owner(), dramaId, episodeId });
   return {
-    load: (episodeId) => loadDraft(key(episodeId)),
-    save: (episodeId, text) => saveDraft(key(episodeId), text),
-    clear: (episodeId) => clearDraft(key(episodeId)),
+    load: (episodeId) => keeping.loadDraft(key(episodeId)),
+    save: (episodeId, text) => keeping.saveDraft(key(episodeId), text),
+    clear: (episodeId) => keeping.clearDraft(key(episodeId)),
   };
 }

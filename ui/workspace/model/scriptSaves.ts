@@ -16,7 +16,7 @@ import type { StoredDraft } from "../../core/api";
 import type { Clock } from "../../core/polls";
 import { idKey, type Id } from "./records";
 import { currentEpisode, episodesOf } from "./selectors";
-import type { StatePatch, WorkspaceState } from "./state";
+import type { UnsavedNote, WorkspaceState } from "./state";
 
 /** The shell's draft store for one account and drama, by episode. */
 export interface DraftStorage {
@@ -33,23 +33,13 @@ export const noDrafts: DraftStorage = {
   clear: async () => {},
 };
 
-/** What the script view says about an episode's unsaved text. */
-export interface UnsavedNote {
-  /** Since when the text differs from the service's, in ms since the epoch. */
-  since: number;
-  /** The last save of it was refused or got no answer. */
-  failed: boolean;
-  /** It came back from a draft on disk when the episode was opened. */
-  restored: boolean;
-}
-
 /** What of the store the saves use; the store passes itself. */
 export interface ScriptSavesHost {
   readonly api: {
     drama: { saveScript(episodeId: Id, script: string): Promise<{ ok?: boolean; error?: string }> };
   };
   getState(): WorkspaceState;
-  update(change: StatePatch | ((state: WorkspaceState) => StatePatch)): void;
+  setScriptNote(episodeId: Id, note: UnsavedNote | undefined): void;
   alert(message: string): void;
   startPoll(key: string, periodMs: number, tick: () => unknown): void;
   stopPoll(key: string): void;
@@ -292,14 +282,9 @@ export class ScriptSaves {
   }
 
   private remember(entry: Unsaved): void {
-    const key = idKey(entry.episodeId);
-    this.unsaved.set(key, entry);
-    const note: UnsavedNote = {
-      since: entry.since,
-      failed: entry.failed,
-      restored: entry.restored,
-    };
-    this.host.update((s) => ({ scriptNotes: { ...s.scriptNotes, [key]: note } }));
+    this.unsaved.set(idKey(entry.episodeId), entry);
+    const { since, failed, restored } = entry;
+    this.host.setScriptNote(entry.episodeId, { since, failed, restored });
   }
 
   private forget(key: string): void {
@@ -308,10 +293,7 @@ export class ScriptSaves {
     this.unsaved.delete(key);
     this.draftsDue.delete(key);
     this.disk = this.disk.then(() => this.deps.drafts.clear(entry.episodeId));
-    this.host.update((s) => {
-      const { [key]: _gone, ...rest } = s.scriptNotes;
-      return { scriptNotes: rest };
-    });
+    this.host.setScriptNote(entry.episodeId, undefined);
   }
 
   private writeDraft(key: string): void {

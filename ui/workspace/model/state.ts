@@ -1,12 +1,21 @@
 // What the workspace shows: one immutable snapshot, replaced on every change.
 
 import type { CharacterRecord, DramaRecord, Id, ImageState, TaskEntry } from "./records";
-import type { UnsavedNote } from "./scriptSaves";
 
 export type View = "world" | "script" | "board" | "people" | "video";
 
 /** The current episode's screenplay fetch: out, or ended without the text. */
 export type ScriptLoad = "idle" | "loading" | "failed";
+
+/** What the script view says about an episode's text the service does not hold yet. */
+export interface UnsavedNote {
+  /** Since when the text differs from the service's, in ms since the epoch. */
+  since: number;
+  /** The last save of it was refused or got no answer. */
+  failed: boolean;
+  /** It came back from a draft on disk when the episode was opened. */
+  restored: boolean;
+}
 
 export interface WorkspaceState {
   dramaRecord: DramaRecord | null;
@@ -41,6 +50,10 @@ export interface WorkspaceState {
 }
 
 export type StatePatch = Partial<WorkspaceState>;
+
+/** The flags that say a request of one action is out. */
+export type BusyFlag =
+  "addingEpisode" | "suggesting" | "scriptGenerating" | "splitting" | "extracting";
 
 export function initialState(): WorkspaceState {
   return {

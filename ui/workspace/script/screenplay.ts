@@ -26,7 +26,7 @@ export async function loadScript(store: WorkspaceStore): Promise<void> {
   const saves = store.scriptSaves;
   const fetch = ++saves.fetches;
   const edits = saves.edits;
-  store.update({ scriptLoad: "loading" });
+  store.setScriptLoad("loading");
   await saves.saved;
   let text: string | undefined;
   try {
@@ -39,25 +39,17 @@ export async function loadScript(store: WorkspaceStore): Promise<void> {
   if (text === undefined) {
     const unsaved = await saves.unserved(episode.id);
     if (fetch !== saves.fetches || !isCurrent(store, episode.id)) return;
-    if (unsaved !== undefined && edits === saves.edits) {
-      store.update({ scriptText: unsaved, scriptEditing: true, scriptLoad: "idle" });
-    } else {
-      store.update({ scriptLoad: "failed" });
-    }
+    if (unsaved !== undefined && edits === saves.edits) store.showScript(unsaved, { edit: true });
+    else store.setScriptLoad("failed");
     return;
   }
   // Text typed while the fetch was out is newer than anything it brings.
   if (edits !== saves.edits) {
-    store.update({ scriptLoad: "idle" });
+    store.setScriptLoad("idle");
     return;
   }
-  const unsaved = saves.textOf(episode.id) !== undefined;
-  store.update((s) => ({
-    scriptText: text,
-    scriptLoad: "idle",
-    // Unsaved text is shown where it can be saved and discarded.
-    scriptEditing: s.scriptEditing || unsaved,
-  }));
+  // Unsaved text is shown where it can be saved and discarded.
+  store.showScript(text, { edit: saves.textOf(episode.id) !== undefined });
 }
 
 export async function generateScript(store: WorkspaceStore): Promise<void> {
@@ -76,7 +68,7 @@ export async function generateScript(store: WorkspaceStore): Promise<void> {
       saves.replaced(episode.id, reply.script ?? "");
       if (!isCurrent(store, episode.id)) return;
       saves.fetches++; // a fetch sent before this reply holds older text
-      store.update({ scriptText: reply.script ?? "", scriptLoad: "idle" });
+      store.showScript(reply.script ?? "");
     },
   );
 }
@@ -86,11 +78,11 @@ export function editScript(store: WorkspaceStore, text: string): void {
   const episode = currentEpisode(store.getState());
   if (episode) store.scriptSaves.typed(episode.id, text);
   else store.scriptSaves.edits++;
-  store.update({ scriptText: text });
+  store.setScriptText(text);
 }
 
 export function toggleScriptEditing(store: WorkspaceStore): void {
-  store.update((s) => ({ scriptEditing: !s.scriptEditing }));
+  store.toggleScriptEditing();
 }
 
 /**
@@ -118,7 +110,7 @@ export function discardDraft(store: WorkspaceStore): void {
   if (!episode) return;
   const text = store.scriptSaves.discard(episode.id);
   store.scriptSaves.fetches++; // a fetch out now would bring what was just discarded
-  store.update({ scriptText: text });
+  store.setScriptText(text);
   void loadScript(store);
 }
 

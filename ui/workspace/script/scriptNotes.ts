@@ -1,6 +1,6 @@
 // What the script view says about text the service does not hold yet.
 
-import type { UnsavedNote } from "../model/scriptSaves";
+import type { UnsavedNote } from "../model/state";
 
 /** "14:05" today, "12月3日 14:05" on another day, in the page's time zone. */
 export function draftTime(ms: number, today: Date = new Date()): string {

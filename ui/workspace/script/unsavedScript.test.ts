@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { StoredDraft } from "../../core/api";
 import { browserClock } from "../../core/polls";
 import { scriptedApi } from "../../testing/scriptedApi";
-import { createWorkspaceStore } from "../frame/wiring";
+import { createWorkspaceStore } from "../../testing/storeFixture";
 import {
   discardDraft,
   editScript,
@@ -78,7 +78,7 @@ async function editing(
   await flush();
   service.answer("drama.getScript", { ok: true, script: options.served ?? "原稿" });
   await load;
-  store.update({ scriptEditing: true });
+  if (!store.getState().scriptEditing) store.toggleScriptEditing();
   return { service, store, drafts, alerts, quitHandlers };
 }
 

@@ -2,34 +2,13 @@
 // ends when the page's before-quit handlers settle, or at the shell's limit when they never do.
 // The fixture page stands in for the workspace with a handler the test settles itself.
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
-import { readFileSync, rmSync } from "node:fs";
-import { dirname, join } from "node:path";
-import { fileURLToPath } from "node:url";
+import { rmSync } from "node:fs";
 import { test } from "node:test";
+import { closeRequest, gone, pressKeys } from "./leaving.mjs";
 import { Driver, freshHome, waitFor } from "./webdriver.mjs";
 
 const binary = process.env.PLOTLOOM_BINARY;
 assert.ok(binary, "run through scripts/test-window");
-const here = dirname(fileURLToPath(import.meta.url));
-
-// Gone, or a zombie its parent has not reaped yet.
-function gone(pid) {
-  try {
-    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-    return stat.slice(stat.lastIndexOf(")") + 2).startsWith("Z");
-  } catch {
-    return true;
-  }
-}
-
-function closeRequest(pid) {
-  const asked = spawnSync("python3", [join(here, "close_request.py"), String(pid)], {
-    encoding: "utf8",
-  });
-  assert.equal(asked.status, 0, `close_request.py: ${asked.stdout}${asked.stderr}`);
-}
-
 // A window on the fixture page whose before-quit handler waits until the test says so.
 async function windowHoldingQuit() {
   const { home, env } = freshHome("plotloom-closing-");
@@ -72,6 +51,26 @@ test("the window manager's close request: the window hides, the program ends onc
     await stop();
   }
 });
+
+for (const [name, key] of [
+  ["Ctrl+W (关闭窗口)", "w"],
+  ["Ctrl+Q (退出织影工坊)", "q"],
+]) {
+  test(`${name} takes the same path: the program ends once the page has answered`, async () => {
+    const { session, pid, stop } = await windowHoldingQuit();
+    try {
+      pressKeys("Control_L", key);
+      await waitFor(async () => (await session.execute("return window.quitAsked")) === 1, {
+        what: "the page to be asked",
+      });
+      assert.ok(!gone(pid), "the program waits for the page");
+      await session.execute("setTimeout(() => window.releaseQuit(), 50)").catch(() => {});
+      await waitFor(() => gone(pid), { what: "the program to end", timeoutMs: 10000 });
+    } finally {
+      await stop();
+    }
+  });
+}
 
 test("SIGTERM waits for the page like closing; a second one ends at once", async () => {
   const { session, pid, stop } = await windowHoldingQuit();

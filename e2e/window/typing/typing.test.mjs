@@ -2,12 +2,12 @@
 // a line typed at the end of a screenplay in the raw-text editor, then the window left the
 // ways people leave it. Run by scripts/test-look (the UI built for LOOK_SERVICE_PORT).
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, test } from "node:test";
 import { startService } from "../service.mjs";
+import { closeRequest, gone, pressKeys } from "../leaving.mjs";
 import { Driver, freshHome, waitFor } from "../webdriver.mjs";
 
 const binary = process.env.PLOTLOOM_BINARY;
@@ -18,24 +18,6 @@ const here = dirname(fileURLToPath(import.meta.url));
 const artifacts = join(here, "..", "..", "artifacts", "window");
 const EMAIL = "typing@example.com";
 const EDITOR = "textarea.script-editor";
-
-// Gone, or a zombie its parent has not reaped yet.
-function gone(pid) {
-  try {
-    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-    return stat.slice(stat.lastIndexOf(")") + 2).startsWith("Z");
-  } catch {
-    return true;
-  }
-}
-
-// What a window manager's close button sends (there is none under Xvfb).
-function closeRequest(pid) {
-  const asked = spawnSync("python3", [join(here, "..", "close_request.py"), String(pid)], {
-    encoding: "utf8",
-  });
-  assert.equal(asked.status, 0, `close_request.py: ${asked.stdout}${asked.stderr}`);
-}
 
 describe("nothing typed is lost", { timeout: 600000 }, () => {
   let service;
@@ -113,6 +95,7 @@ describe("nothing typed is lost", { timeout: 600000 }, () => {
 
   const leavings = [
     ["the window manager's close request", closeRequest],
+    ["Ctrl+Q straight from the editor", () => pressKeys("Control_L", "q")],
     ["SIGTERM", (pid) => process.kill(pid, "SIGTERM")],
   ];
   for (const [name, leave] of leavings) {

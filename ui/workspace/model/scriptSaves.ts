@@ -94,10 +94,6 @@ export class ScriptSaves {
     return this.unsaved.get(idKey(episodeId))?.text;
   }
 
-  hasUnsaved(): boolean {
-    return this.unsaved.size > 0;
-  }
-
   // ---- typing and saving ----
 
   /** Every keystroke in the editor of `episodeId`. */

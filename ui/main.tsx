@@ -1,6 +1,6 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { App } from "./core/App";
+import { App } from "./app/App";
 import "./styles/theme.css";
 
 createRoot(document.getElementById("root")!).render(

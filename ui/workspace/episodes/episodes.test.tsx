@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { StrictMode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { DRAMA, Live, storeShowing } from "../frame/storeFixture";
+import { DRAMA, Live, storeShowing } from "../../testing/storeFixture";
 import { AddEpisodeDialog } from "./AddEpisodeDialog";
 import { EpisodeTree } from "./EpisodeTree";
 

@@ -1,4 +1,4 @@
-import { TabIcon } from "../../styles/icons";
+import { TabIcon } from "../../widgets/icons";
 import * as actions from "../model/actions";
 import type { View, WorkspaceState } from "../model/state";
 import type { WorkspaceStore } from "../model/store";

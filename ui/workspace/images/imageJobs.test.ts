@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Envelope } from "../../core/api";
-import { scriptedApi, type ScriptedReply } from "../../core/scriptedApi";
+import { scriptedApi, type ScriptedReply } from "../../testing/scriptedApi";
 import { createWorkspaceStore } from "../frame/wiring";
 import type { CharacterRecord, DramaRecord, ShotRecord } from "../model/records";
 import { extractCharacters, loadCharacters } from "../people/characters";

@@ -1,5 +1,5 @@
-import { PersonIcon } from "../../styles/icons";
-import { InspectorAction, InspectorHead } from "../frame/InspectorParts";
+import { PersonIcon } from "../../widgets/icons";
+import { InspectorAction, InspectorHead } from "../../widgets/InspectorParts";
 import { ImageFace } from "../images/ImageFace";
 import { imageOf, isGenerating } from "../images/imageStates";
 import { RemoteImage } from "../images/RemoteImage";

@@ -1,5 +1,5 @@
 import { firstChars } from "../../core/fields";
-import { PersonIcon } from "../../styles/icons";
+import { PersonIcon } from "../../widgets/icons";
 import { ImageFace } from "../images/ImageFace";
 import { imageOf, isGenerating, type ImageMap } from "../images/imageStates";
 import { idKey, sameId, type CharacterRecord, type Id, type ImageState } from "../model/records";

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { browserClock } from "../../core/polls";
-import { scriptedApi } from "../../core/scriptedApi";
+import { scriptedApi } from "../../testing/scriptedApi";
 import {
   closeAddDialog,
   openAddDialog,

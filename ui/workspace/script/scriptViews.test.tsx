@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { DRAMA, Live, storeShowing } from "../frame/storeFixture";
+import { DRAMA, Live, storeShowing } from "../../testing/storeFixture";
 import { ScriptInspector } from "./ScriptInspector";
 import { ScriptView } from "./ScriptView";
 

@@ -1,5 +1,5 @@
-import { ImageIcon } from "../../styles/icons";
-import { InspectorAction, InspectorHead } from "../frame/InspectorParts";
+import { ImageIcon } from "../../widgets/icons";
+import { InspectorAction, InspectorHead } from "../../widgets/InspectorParts";
 import { ImageFace } from "../images/ImageFace";
 import { imageOf, isGenerating } from "../images/imageStates";
 import { idKey, shotKey, type ImageState, type ShotRecord } from "../model/records";

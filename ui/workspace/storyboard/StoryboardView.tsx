@@ -1,5 +1,5 @@
 import { memo } from "react";
-import { ImageIcon } from "../../styles/icons";
+import { ImageIcon } from "../../widgets/icons";
 import { ImageFace } from "../images/ImageFace";
 import type { ImageMap } from "../images/imageStates";
 import { idKey, shotKey, type ImageState, type ShotRecord } from "../model/records";

@@ -1,6 +1,6 @@
 import { genresOf, textField } from "../../core/fields";
-import { PersonIcon } from "../../styles/icons";
-import { InspectorHead } from "../frame/InspectorParts";
+import { PersonIcon } from "../../widgets/icons";
+import { InspectorHead } from "../../widgets/InspectorParts";
 import { ImageFace } from "../images/ImageFace";
 import type { ImageMap } from "../images/imageStates";
 import { idKey, type CharacterRecord, type DramaRecord, type Id } from "../model/records";

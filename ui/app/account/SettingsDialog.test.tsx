@@ -1,9 +1,9 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
-import * as api from "./api";
+import * as api from "../../core/api";
 import { SettingsDialog } from "./SettingsDialog";
 
-vi.mock("./api", () => ({ auth: { getSettings: vi.fn(), saveSettings: vi.fn() } }));
+vi.mock("../../core/api", () => ({ auth: { getSettings: vi.fn(), saveSettings: vi.fn() } }));
 const auth = vi.mocked(api.auth);
 let onClose: Mock<() => void>;
 let onProfile: Mock<(name: string) => void>;

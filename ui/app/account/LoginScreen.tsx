@@ -1,6 +1,6 @@
 import { Fragment, useState, type KeyboardEvent, type ReactNode } from "react";
-import { auth, saveToken } from "./api";
-import { connectionFailure, refusal } from "./answers";
+import { auth, saveToken } from "../../core/api";
+import { connectionFailure, refusal } from "../../core/answers";
 
 type Mode = "login" | "register";
 type Stage = "form" | "verify";

@@ -2,12 +2,12 @@
 // showing a drama, with every request it sends scripted, and a component that
 // renders a pane with the store's live state.
 
-import { scriptedApi } from "../../core/scriptedApi";
-import type { DramaRecord } from "../model/records";
-import type { WorkspaceState } from "../model/state";
-import type { WorkspaceStore } from "../model/store";
-import { useWorkspace } from "../model/useWorkspace";
-import { createWorkspaceStore } from "./wiring";
+import { scriptedApi } from "./scriptedApi";
+import type { DramaRecord } from "../workspace/model/records";
+import type { WorkspaceState } from "../workspace/model/state";
+import type { WorkspaceStore } from "../workspace/model/store";
+import { useWorkspace } from "../workspace/model/useWorkspace";
+import { createWorkspaceStore } from "../workspace/frame/wiring";
 
 export const DRAMA: DramaRecord = {
   id: 9,

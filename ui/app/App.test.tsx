@@ -2,9 +2,9 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-libra
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DramaWorkspaceProps } from "../workspace/frame/DramaWorkspace";
 import { App } from "./App";
-import * as api from "./api";
+import * as api from "../core/api";
 
-vi.mock("./api", () => ({
+vi.mock("../core/api", () => ({
   auth: { balance: vi.fn(), getSettings: vi.fn(), saveSettings: vi.fn() },
   apiClient: {},
   loadToken: vi.fn(),

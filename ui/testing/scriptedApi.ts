@@ -4,7 +4,7 @@
 // through the client's own answer readers, so a scripted odd reply reaches the
 // screen exactly as a real one would.
 
-import { answerReaders, type ApiClient, type Envelope, type Operation } from "./api";
+import { answerReaders, type ApiClient, type Envelope, type Operation } from "../core/api";
 
 /** A reply: an answer, a failure without one, or an answer that arrives later. */
 export type ScriptedReply = Envelope | Error | Promise<Envelope>;

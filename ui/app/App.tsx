@@ -1,10 +1,10 @@
 import { useEffect, useState } from "react";
 import { ProjectGallery } from "../gallery/ProjectGallery";
 import { DramaWorkspace } from "../workspace/frame/DramaWorkspace";
-import { apiClient, auth, clearToken, loadToken, type Id } from "./api";
-import { Lifetime } from "./lifetime";
-import { LoginScreen } from "./LoginScreen";
-import { SettingsDialog } from "./SettingsDialog";
+import { apiClient, auth, clearToken, loadToken, type Id } from "../core/api";
+import { Lifetime } from "../core/lifetime";
+import { LoginScreen } from "./account/LoginScreen";
+import { SettingsDialog } from "./account/SettingsDialog";
 import {
   avatarLetter,
   decideSignedIn,
@@ -12,7 +12,7 @@ import {
   readBalanceAnswer,
   type AccountInfo,
   type RefreshResult,
-} from "./session";
+} from "../core/session";
 
 type SignedIn = "unknown" | "yes" | "no";
 type Route = { name: "projects" } | { name: "drama"; id: Id };

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState, type CSSProperties, type ReactNode } from "react";
-import { auth } from "./api";
-import { connectionFailure, refusal } from "./answers";
-import { formatYuan } from "./session";
+import { auth } from "../../core/api";
+import { connectionFailure, refusal } from "../../core/answers";
+import { formatYuan } from "../../core/session";
 import { INITIAL_SETTINGS, settingsBody, settingsFromAnswer, type SettingsForm } from "./settings";
 
 export interface SettingsDialogProps {

@@ -1,9 +1,9 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
-import * as api from "./api";
+import * as api from "../../core/api";
 import { LoginScreen } from "./LoginScreen";
 
-vi.mock("./api", () => ({
+vi.mock("../../core/api", () => ({
   auth: { login: vi.fn(), register: vi.fn(), verify: vi.fn(), resend: vi.fn() },
   saveToken: vi.fn(),
 }));

@@ -82,7 +82,7 @@ export async function focusWithin(page: Page, container: string): Promise<boolea
 /**
  * Presses Tab (Shift+Tab when `backwards`) until `target` has focus; fails after `limit` presses.
  */
-export async function tabTo(page: Page, target: Locator, limit = 60, backwards = false) {
+export async function tabTo(page: Page, target: Locator, limit = 40, backwards = false) {
   for (let presses = 0; presses <= limit; presses++) {
     if (await hasFocus(target)) return;
     await page.keyboard.press(backwards ? "Shift+Tab" : "Tab");
@@ -94,7 +94,7 @@ export async function tabTo(page: Page, target: Locator, limit = 60, backwards =
  * Tabs into a list (any of `items`) and then moves with the arrow keys until `target`, one of
  * the items, has focus.
  */
-export async function arrowTo(page: Page, items: Locator, target: Locator, limit = 60) {
+export async function arrowTo(page: Page, items: Locator, target: Locator, limit = 40) {
   for (let presses = 0; presses <= limit; presses++) {
     const inList = await items.evaluateAll((els) => els.includes(document.activeElement!));
     if (inList) break;
@@ -129,11 +129,16 @@ export async function expectTrapped(page: Page, container: string, presses = 25)
 /** Waits until focus is inside `container`. */
 export async function expectFocusWithin(page: Page, container: string) {
   await expect
-    .poll(() => focusWithin(page, container), { message: `focus inside ${container}` })
+    .poll(() => focusWithin(page, container), {
+      message: `focus inside ${container}`,
+      timeout: 3_000,
+    })
     .toBe(true);
 }
 
 /** Waits until `target` has focus. */
 export async function expectFocused(target: Locator) {
-  await expect.poll(() => hasFocus(target), { message: `focus on ${target}` }).toBe(true);
+  await expect
+    .poll(() => hasFocus(target), { message: `focus on ${target}`, timeout: 3_000 })
+    .toBe(true);
 }

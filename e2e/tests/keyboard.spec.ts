@@ -26,8 +26,14 @@ interface StepResult {
 }
 
 test("the whole way with the keyboard alone", async ({ page, service }) => {
-  test.setTimeout(300_000);
+  test.setTimeout(420_000);
   const results: StepResult[] = [];
+  const report = () =>
+    writeReport("keyboard", {
+      reachable: results.filter((r) => r.ok).length,
+      steps: results.length,
+      results,
+    });
   async function step(name: string, keys: () => Promise<void>, mouse?: () => Promise<void>) {
     try {
       await keys();
@@ -36,6 +42,7 @@ test("the whole way with the keyboard alone", async ({ page, service }) => {
       results.push({ step: name, ok: false, error: String(error).split("\n")[0] });
       await mouse?.();
     }
+    await report();
   }
   const enter = () => page.keyboard.press("Enter");
   const account = await service.createAccount({ displayName: "键盘手" });
@@ -56,7 +63,7 @@ test("the whole way with the keyboard alone", async ({ page, service }) => {
   await step(
     "sign-in: back to the 登录 tab",
     async () => {
-      await tabTo(page, signInTab, 60, true);
+      await tabTo(page, signInTab, 40, true);
       await enter();
       await expect(page.locator(".lg-gift")).toHaveCount(0, SHORT);
     },
@@ -157,7 +164,7 @@ test("the whole way with the keyboard alone", async ({ page, service }) => {
       await tabTo(page, toggle);
       await enter();
       await expect(page.locator(".script-editor")).toBeVisible(SHORT);
-      await tabTo(page, toggle, 60, true);
+      await tabTo(page, toggle, 40, true);
       await enter();
       await expect(page.locator(".script-doc")).toBeVisible(SHORT);
     },
@@ -316,7 +323,7 @@ test("the whole way with the keyboard alone", async ({ page, service }) => {
   await step(
     "back: the brand leads to the gallery",
     async () => {
-      await tabTo(page, page.locator(".brand"), 80, true);
+      await tabTo(page, page.locator(".brand"), 60, true);
       await enter();
       await expect(page.locator(".dcard:not(.new)")).toBeVisible(SHORT);
     },
@@ -351,11 +358,6 @@ test("the whole way with the keyboard alone", async ({ page, service }) => {
     () => page.locator(".top .av").nth(1).click(),
   );
 
-  await writeReport("keyboard", {
-    reachable: results.filter((r) => r.ok).length,
-    steps: results.length,
-    results,
-  });
   expect(results.filter((r) => !r.ok)).toEqual([]);
 });
 

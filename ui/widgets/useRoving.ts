@@ -43,7 +43,7 @@ export function useRoving(group: string, count: number, selected = 0) {
  */
 export function rovingItem(keys: RovingKeys, position: number, stop: boolean, onPress: () => void) {
   return {
-    role: "button",
+    role: "button" as string,
     "data-rove": keys.group,
     tabIndex: stop ? 0 : -1,
     onFocus: (event: { target: EventTarget; currentTarget: EventTarget }) => {

@@ -3,6 +3,7 @@ import { PersonIcon } from "../../widgets/icons";
 import { ImageFace } from "../images/ImageFace";
 import { imageOf, isGenerating, type ImageMap } from "../images/imageStates";
 import { idKey, sameId, type CharacterRecord, type Id, type ImageState } from "../model/records";
+import { rovingItem, useRoving } from "../../widgets/useRoving";
 import { roleLine } from "./characters";
 
 export interface PeopleViewProps {
@@ -18,6 +19,9 @@ export interface PeopleViewProps {
 /** The "people" view: the character cards, or the way to extract them. */
 export function PeopleView(props: PeopleViewProps) {
   const { characters, portraits, selectedCharacterId, extracting } = props;
+  const selected = characters.findIndex((c) => sameId(c.id, selectedCharacterId));
+  // The cards are one Tab stop; arrow keys move along them, Enter selects.
+  const roving = useRoving("people", characters.length, selected);
   return (
     <>
       <div className="sec">
@@ -46,6 +50,9 @@ export function PeopleView(props: PeopleViewProps) {
               selected={sameId(character.id, selectedCharacterId)}
               onSelect={() => props.onSelect(character.id)}
               onPortrait={() => props.onPortrait(character.id)}
+              roving={rovingItem(roving.keys, position, position === roving.stop, () =>
+                props.onSelect(character.id),
+              )}
             />
           ))}
         </div>
@@ -60,9 +67,11 @@ interface CharacterCardProps {
   selected: boolean;
   onSelect: () => void;
   onPortrait: () => void;
+  roving: ReturnType<typeof rovingItem>;
 }
 
-function CharacterCard({ character, state, selected, onSelect, onPortrait }: CharacterCardProps) {
+function CharacterCard(props: CharacterCardProps) {
+  const { character, state, selected, onSelect, onPortrait, roving } = props;
   const image = imageOf(state);
   const generating = isGenerating(state);
   const silhouette = <PersonIcon className="fa-sil" />;
@@ -90,7 +99,14 @@ function CharacterCard({ character, state, selected, onSelect, onPortrait }: Cha
   }
   return (
     <div className={selected ? "pc sel" : "pc"} onClick={onSelect}>
-      <div className="ph">
+      {/* The upper part takes focus: the card holds a button of its own below. */}
+      <div
+        className="ph"
+        {...roving}
+        onClick={undefined}
+        aria-label={`${character.name ?? ""} · ${roleLine(character)}`}
+        aria-current={selected || undefined}
+      >
         <div className="fa">
           <ImageFace
             state={state}

@@ -1,4 +1,5 @@
 import { memo } from "react";
+import { rovingItem, useRoving, type RovingKeys } from "../../widgets/useRoving";
 import { ImageIcon } from "../../widgets/icons";
 import { ImageFace } from "../images/ImageFace";
 import type { ImageMap } from "../images/imageStates";
@@ -19,6 +20,8 @@ export function StoryboardView({
   selectedShotIndex,
   onSelectShot,
 }: StoryboardViewProps) {
+  // The cards are one Tab stop; arrow keys move along them, Enter selects.
+  const roving = useRoving("board", shots.length, selectedShotIndex);
   return (
     <>
       <div className="sec">
@@ -34,6 +37,8 @@ export function StoryboardView({
             position={position}
             selected={position === selectedShotIndex}
             onSelect={onSelectShot}
+            roving={roving.keys}
+            tabStop={position === roving.stop}
           />
         ))}
       </div>
@@ -47,6 +52,8 @@ interface ShotCardProps {
   position: number;
   selected: boolean;
   onSelect: (position: number) => void;
+  roving: RovingKeys;
+  tabStop: boolean;
 }
 
 // A click only selects: the placeholder's hint notwithstanding, nothing starts here.
@@ -58,6 +65,8 @@ const ShotCard = memo(function ShotCard({
   position,
   selected,
   onSelect,
+  roving,
+  tabStop,
 }: ShotCardProps) {
   const placeholder = (
     <div className="thumb-empty">
@@ -73,7 +82,13 @@ const ShotCard = memo(function ShotCard({
     </div>
   );
   return (
-    <div className={selected ? "card sel" : "card"} onClick={() => onSelect(position)}>
+    <div
+      className={selected ? "card sel" : "card"}
+      {...rovingItem(roving, position, tabStop, () => onSelect(position))}
+      // Named whole: the window's accessibility tree drops the caption's spans (flex items).
+      aria-label={`SHOT ${shotNoText(shot.shot_no)} ${sceneExcerpt(shot)} · ${shot.dialogue || "—"}`}
+      aria-current={selected || undefined}
+    >
       <div className={`thumb ${thumbCycleClass(position)}`}>
         <ImageFace state={state} placeholder={placeholder} generating={generating} />
       </div>

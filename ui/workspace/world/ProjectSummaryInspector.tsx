@@ -4,6 +4,7 @@ import { InspectorHead } from "../../widgets/InspectorParts";
 import { ImageFace } from "../images/ImageFace";
 import type { ImageMap } from "../images/imageStates";
 import { idKey, type CharacterRecord, type DramaRecord, type Id } from "../model/records";
+import { rovingItem, useRoving } from "../../widgets/useRoving";
 import { GenreTags } from "./GenreTags";
 
 export interface ProjectSummaryInspectorProps {
@@ -22,6 +23,8 @@ export function ProjectSummaryInspector({
   onOpenCharacter,
 }: ProjectSummaryInspectorProps) {
   const genres = genresOf(drama.genre);
+  // The chips are one Tab stop; arrow keys move along them, Enter opens the character.
+  const roving = useRoving("chips", characters.length);
   return (
     <>
       <InspectorHead title="项目概要">
@@ -50,7 +53,14 @@ export function ProjectSummaryInspector({
             <div className="ins-people">
               {characters.map((character, i) => {
                 return (
-                  <div className="ip-chip" key={i} onClick={() => onOpenCharacter(character.id)}>
+                  <div
+                    className="ip-chip"
+                    key={i}
+                    {...rovingItem(roving.keys, i, i === roving.stop, () =>
+                      onOpenCharacter(character.id),
+                    )}
+                    aria-label={character.name}
+                  >
                     <div className="ip-av">
                       <ImageFace
                         state={portraits[idKey(character.id)]}

@@ -231,10 +231,12 @@ test("the whole way with the keyboard alone", async ({ page, service }) => {
   );
   await expect(page.locator(".ppl .pc").nth(1)).toBeVisible(WORK);
   const people = page.locator(".ppl .pc");
+  // A card's upper part takes focus: its footer holds a button of its own.
+  const portraits = people.locator(".ph");
   await step(
     "people: the second card",
     async () => {
-      await arrowTo(page, people, people.nth(1));
+      await arrowTo(page, portraits, portraits.nth(1));
       await enter();
       await expect(people.nth(1)).toHaveClass(/\bsel\b/, SHORT);
     },

@@ -223,16 +223,18 @@ const ShotRow = memo(function ShotRow({
   tabStop: boolean;
   dotClass: string;
 }) {
+  const excerpt = dialogueExcerpt(shot.dialogue);
   return (
     <div
       className={on ? "shot-row on" : "shot-row"}
       {...rovingItem(roving, position, tabStop, () => store.selectShot(position))}
-      aria-label={`镜头 ${shot.shot_no ?? ""} ${dialogueExcerpt(shot.dialogue)}`}
+      // Named whole: the window's accessibility tree drops the row's spans (flex items).
+      aria-label={`镜头 ${shot.shot_no ?? ""} ${excerpt}`}
       aria-current={on || undefined}
     >
       <span className={`sr-dot ${dotClass}`} />
       <span className="sr-no">镜头 {shot.shot_no}</span>
-      <span className="sr-dlg">{dialogueExcerpt(shot.dialogue)}</span>
+      <span className="sr-dlg">{excerpt}</span>
     </div>
   );
 });

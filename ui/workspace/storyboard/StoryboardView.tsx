@@ -68,6 +68,9 @@ const ShotCard = memo(function ShotCard({
   roving,
   tabStop,
 }: ShotCardProps) {
+  const number = `SHOT ${shotNoText(shot.shot_no)}`;
+  const scene = sceneExcerpt(shot);
+  const dialogue = shot.dialogue || "—";
   const placeholder = (
     <div className="thumb-empty">
       <ImageIcon />
@@ -86,7 +89,7 @@ const ShotCard = memo(function ShotCard({
       className={selected ? "card sel" : "card"}
       {...rovingItem(roving, position, tabStop, () => onSelect(position))}
       // Named whole: the window's accessibility tree drops the caption's spans (flex items).
-      aria-label={`SHOT ${shotNoText(shot.shot_no)} ${sceneExcerpt(shot)} · ${shot.dialogue || "—"}`}
+      aria-label={`${number} ${scene} · ${dialogue}`}
       aria-current={selected || undefined}
     >
       <div className={`thumb ${thumbCycleClass(position)}`}>
@@ -94,10 +97,10 @@ const ShotCard = memo(function ShotCard({
       </div>
       <div className="cmeta">
         <div className="no">
-          <span>SHOT {shotNoText(shot.shot_no)}</span>
-          <span>{sceneExcerpt(shot)}</span>
+          <span>{number}</span>
+          <span>{scene}</span>
         </div>
-        <div className="dlg">{shot.dialogue || "—"}</div>
+        <div className="dlg">{dialogue}</div>
       </div>
     </div>
   );

@@ -257,14 +257,16 @@ test("the whole way with the keyboard alone", async ({ page, service }) => {
 
   // The task dock.
   const dockHeader = page.locator(".dock .dh");
-  for (const open of [true, false]) {
+  // The dock may have opened by itself (a screenplay being written): each Enter turns it over.
+  for (const turn of ["first", "second"]) {
     await step(
-      `dock: the header ${open ? "opens" : "closes"} it`,
+      `dock: the header turns it over (${turn})`,
       async () => {
+        const wasOpen = (await page.locator(".dock.open").count()) > 0;
         await tabTo(page, dockHeader);
         await enter();
-        if (open) await expect(page.locator(".dock")).toHaveClass(/\bopen\b/, SHORT);
-        else await expect(page.locator(".dock")).not.toHaveClass(/\bopen\b/, SHORT);
+        if (wasOpen) await expect(page.locator(".dock")).not.toHaveClass(/\bopen\b/, SHORT);
+        else await expect(page.locator(".dock")).toHaveClass(/\bopen\b/, SHORT);
       },
       () => dockHeader.click(),
     );

@@ -100,13 +100,7 @@ function CharacterCard(props: CharacterCardProps) {
   return (
     <div className={selected ? "pc sel" : "pc"} onClick={onSelect}>
       {/* The upper part takes focus: the card holds a button of its own below. */}
-      <div
-        className="ph"
-        {...roving}
-        onClick={undefined}
-        aria-label={`${character.name ?? ""} · ${roleLine(character)}`}
-        aria-current={selected || undefined}
-      >
+      <div className="ph" {...roving} onClick={undefined} aria-current={selected || undefined}>
         <div className="fa">
           <ImageFace
             state={state}

@@ -88,8 +88,6 @@ const ShotCard = memo(function ShotCard({
     <div
       className={selected ? "card sel" : "card"}
       {...rovingItem(roving, position, tabStop, () => onSelect(position))}
-      // Named whole: the window's accessibility tree drops the caption's spans (flex items).
-      aria-label={`${number} ${scene} · ${dialogue}`}
       aria-current={selected || undefined}
     >
       <div className={`thumb ${thumbCycleClass(position)}`}>

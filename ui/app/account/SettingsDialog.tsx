@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState, type CSSProperties, type ReactNode } from "react";
-import { auth } from "../../core/api";
+import type { ApiClient } from "../../core/api";
 import { connectionFailure, refusal } from "../../core/answers";
 import { formatYuan } from "../../core/session";
 import { Field } from "../../widgets/Field";
@@ -7,6 +7,8 @@ import { useModalDialog } from "../../widgets/useModalDialog";
 import { INITIAL_SETTINGS, settingsBody, settingsFromAnswer, type SettingsForm } from "./settings";
 
 export interface SettingsDialogProps {
+  /** The service client; tests hand in a scripted one. */
+  api: ApiClient;
   onClose: () => void;
   onProfile?: (name: string) => void;
 }
@@ -68,7 +70,8 @@ function Fld(props: { label: string; children: (id: string) => ReactNode }) {
   return <Field className="fld" {...props} />;
 }
 
-export function SettingsDialog({ onClose, onProfile }: SettingsDialogProps) {
+export function SettingsDialog({ api, onClose, onProfile }: SettingsDialogProps) {
+  const { auth } = api;
   const [loading, setLoading] = useState(true);
   const [saving, setSaving] = useState(false);
   const [form, setForm] = useState<SettingsForm>(INITIAL_SETTINGS);

@@ -34,15 +34,14 @@ export function TopBar({ store, state, record, balance }: TopBarProps) {
       <div
         className="kbar"
         {...pressable(() => ACTIONS.openPalette.perform(store))}
-        // Named whole: the window's accessibility tree drops the box's spans (flex items).
-        aria-label={ACTIONS.openPalette.label}
+        // Named whole, with the hint it shows: the window's accessibility tree drops the box's
+        // spans (flex items).
+        aria-label={`${ACTIONS.openPalette.label} ⌘K`}
       >
         <span aria-hidden="true">{ACTIONS.openPalette.icon}</span>
         <span>{ACTIONS.openPalette.label}</span>
         <span className="sp" />
-        <span className="kbd" aria-hidden="true">
-          ⌘K
-        </span>
+        <span className="kbd">⌘K</span>
       </div>
       <div className="cost" role="status">
         余额 <b>{formatYuan(balance)}</b>

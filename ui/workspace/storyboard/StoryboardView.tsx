@@ -80,7 +80,9 @@ const ShotCard = memo(function ShotCard({
       {...rovingItem(roving, position, tabStop, () => store.selectShot(position))}
       aria-current={selected || undefined}
     >
-      <div className={`thumb ${thumbCycleClass(position)}`}>
+      {/* The card is named by its caption: the picture's hints ("点击生成首帧", which a click
+          does not do, "AI 出图中…") would read as the names of the inspector's buttons. */}
+      <div className={`thumb ${thumbCycleClass(position)}`} aria-hidden="true">
         <ImageFace state={state} placeholder={placeholder} generating={generating} />
       </div>
       <div className="cmeta">

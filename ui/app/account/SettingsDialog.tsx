@@ -2,6 +2,8 @@ import { useEffect, useRef, useState, type CSSProperties, type ReactNode } from 
 import type { ApiClient } from "../../core/api";
 import { connectionFailure, refusal } from "../../core/answers";
 import { formatYuan } from "../../core/session";
+import { Field } from "../../widgets/Field";
+import { useModalDialog } from "../../widgets/useModalDialog";
 import { INITIAL_SETTINGS, settingsBody, settingsFromAnswer, type SettingsForm } from "./settings";
 
 export interface SettingsDialogProps {
@@ -64,13 +66,8 @@ function Section({ first, children }: { first?: boolean; children: ReactNode }) 
   return <div style={first ? { ...SECTION_STYLE, marginTop: 0 } : SECTION_STYLE}>{children}</div>;
 }
 
-function Fld({ label, children }: { label: string; children: ReactNode }) {
-  return (
-    <div className="fld">
-      <label>{label}</label>
-      {children}
-    </div>
-  );
+function Fld(props: { label: string; children: (id: string) => ReactNode }) {
+  return <Field className="fld" {...props} />;
 }
 
 export function SettingsDialog({ api, onClose, onProfile }: SettingsDialogProps) {
@@ -117,6 +114,12 @@ export function SettingsDialog({ api, onClose, onProfile }: SettingsDialogProps)
     }
   }
 
+  const { titleId, dialogProps } = useModalDialog({
+    onCancel: onClose,
+    busy: saving,
+    ready: !loading,
+  });
+
   return (
     <div
       className="modal-bg"
@@ -124,8 +127,8 @@ export function SettingsDialog({ api, onClose, onProfile }: SettingsDialogProps)
         if (e.target === e.currentTarget && !saving) onClose();
       }}
     >
-      <div className="modal" style={DIALOG_STYLE}>
-        <h2>⚙️ 设置</h2>
+      <div className="modal" style={DIALOG_STYLE} {...dialogProps}>
+        <h2 id={titleId}>⚙️ 设置</h2>
         {loading ? (
           <div className="center" style={{ padding: 30 }}>
             加载中…
@@ -134,91 +137,117 @@ export function SettingsDialog({ api, onClose, onProfile }: SettingsDialogProps)
           <>
             <Section first>个人资料</Section>
             <Fld label="昵称">
-              <input value={form.nickname} onChange={(e) => set("nickname", e.target.value)} />
+              {(id) => (
+                <input
+                  id={id}
+                  value={form.nickname}
+                  onChange={(e) => set("nickname", e.target.value)}
+                />
+              )}
             </Fld>
             <div className="frow">
               <Fld label="邮箱">
-                <input value={form.email || "—"} disabled style={SHOWN_ONLY} />
+                {(id) => <input id={id} value={form.email || "—"} disabled style={SHOWN_ONLY} />}
               </Fld>
               <Fld label="余额">
-                <input value={formatYuan(form.balance)} disabled style={SHOWN_ONLY} />
+                {(id) => (
+                  <input id={id} value={formatYuan(form.balance)} disabled style={SHOWN_ONLY} />
+                )}
               </Fld>
             </div>
 
             <Section>视频生成</Section>
             <Fld label="视频渠道(默认走 Seedance)">
-              <select
-                style={SELECT_STYLE}
-                value={form.channelId}
-                onChange={(e) => set("channelId", e.target.value)}
-              >
-                {form.channels.length === 0 ? (
-                  <option value="">(暂无可用渠道)</option>
-                ) : (
-                  form.channels.map((c) => (
-                    <option key={c.id} value={c.id}>
-                      {c.label}
-                      {c.is_default === true ? "(默认)" : ""}
-                    </option>
-                  ))
-                )}
-              </select>
+              {(id) => (
+                <select
+                  id={id}
+                  style={SELECT_STYLE}
+                  value={form.channelId}
+                  onChange={(e) => set("channelId", e.target.value)}
+                >
+                  {form.channels.length === 0 ? (
+                    <option value="">(暂无可用渠道)</option>
+                  ) : (
+                    form.channels.map((c) => (
+                      <option key={c.id} value={c.id}>
+                        {c.label}
+                        {c.is_default === true ? "(默认)" : ""}
+                      </option>
+                    ))
+                  )}
+                </select>
+              )}
             </Fld>
             <div className="frow">
               <Fld label="画幅比例">
-                <select
-                  style={SELECT_STYLE}
-                  value={form.ratio}
-                  onChange={(e) => set("ratio", e.target.value)}
-                >
-                  {RATIOS.map(([value, text]) => (
-                    <option key={value} value={value}>
-                      {text}
-                    </option>
-                  ))}
-                </select>
+                {(id) => (
+                  <select
+                    id={id}
+                    style={SELECT_STYLE}
+                    value={form.ratio}
+                    onChange={(e) => set("ratio", e.target.value)}
+                  >
+                    {RATIOS.map(([value, text]) => (
+                      <option key={value} value={value}>
+                        {text}
+                      </option>
+                    ))}
+                  </select>
+                )}
               </Fld>
               <Fld label="分辨率">
-                <select
-                  style={SELECT_STYLE}
-                  value={form.resolution}
-                  onChange={(e) => set("resolution", e.target.value)}
-                >
-                  <option value="720p">720p</option>
-                  <option value="1080p">1080p</option>
-                </select>
+                {(id) => (
+                  <select
+                    id={id}
+                    style={SELECT_STYLE}
+                    value={form.resolution}
+                    onChange={(e) => set("resolution", e.target.value)}
+                  >
+                    <option value="720p">720p</option>
+                    <option value="1080p">1080p</option>
+                  </select>
+                )}
               </Fld>
               <Fld label="单段时长(秒)">
-                <input
-                  type="number"
-                  min={1}
-                  max={15}
-                  value={Number.isNaN(form.duration) ? "" : form.duration}
-                  onChange={(e) => set("duration", e.target.valueAsNumber)}
-                />
+                {(id) => (
+                  <input
+                    id={id}
+                    type="number"
+                    min={1}
+                    max={15}
+                    value={Number.isNaN(form.duration) ? "" : form.duration}
+                    onChange={(e) => set("duration", e.target.valueAsNumber)}
+                  />
+                )}
               </Fld>
             </div>
 
             <Section>出图偏好</Section>
             <Fld label="风格(可选,会追加到出图提示词)">
-              <input
-                placeholder="如:电影感、国风、写实"
-                value={form.style}
-                onChange={(e) => set("style", e.target.value)}
-              />
+              {(id) => (
+                <input
+                  id={id}
+                  placeholder="如:电影感、国风、写实"
+                  value={form.style}
+                  onChange={(e) => set("style", e.target.value)}
+                />
+              )}
             </Fld>
             <Fld label="质量">
-              <select
-                style={SELECT_STYLE}
-                value={form.quality}
-                onChange={(e) => set("quality", e.target.value)}
-              >
-                {QUALITIES.map(([value, text]) => (
-                  <option key={value} value={value}>
-                    {text}
-                  </option>
-                ))}
-              </select>
+              {(id) => (
+                <select
+                  id={id}
+                  style={SELECT_STYLE}
+                  value={form.quality}
+                  onChange={(e) => set("quality", e.target.value)}
+                >
+                  {QUALITIES.map(([value, text]) => (
+                    <option key={value} value={value}>
+                      {text}
+                    </option>
+                  ))}
+                </select>
+              )}
             </Fld>
             <div style={FOOT_STYLE}>
               <button className="btn-ghost" disabled={saving} onClick={onClose}>

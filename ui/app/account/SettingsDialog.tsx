@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type CSSProperties, type ReactNode } from "react";
+import { useEffect, useRef, useState, type ReactNode } from "react";
 import type { ApiClient } from "../../core/api";
 import { connectionFailure, refusal } from "../../core/answers";
 import { formatYuan } from "../../core/session";
@@ -11,46 +11,9 @@ export interface SettingsDialogProps {
   api: ApiClient;
   onClose: () => void;
   onProfile?: (name: string) => void;
+  /** The modal message box; window.alert in the page. */
+  alert?: (message: string) => void;
 }
-
-const DIALOG_STYLE: CSSProperties = { width: 560, maxHeight: "86vh", overflowY: "auto" };
-const SECTION_STYLE: CSSProperties = {
-  fontSize: 12,
-  color: "#8b919c",
-  fontWeight: 600,
-  letterSpacing: "0.02em",
-  margin: "20px 0 12px",
-};
-// Selects look like the dialog's inputs. WebKitGTK draws a select as a native GTK widget
-// (light, its own height) unless its native appearance is off, so it is turned off here and
-// a chevron of the labels' grey marks it as a select.
-const SELECT_ARROW =
-  "url(\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='10' height='6'%3E" +
-  "%3Cpath d='M1 1l4 4 4-4' fill='none' stroke='%238b919c' stroke-width='1.4'/%3E%3C/svg%3E\")";
-const SELECT_STYLE: CSSProperties = {
-  appearance: "none",
-  WebkitAppearance: "none",
-  width: "100%",
-  backgroundColor: "#12161e",
-  backgroundImage: SELECT_ARROW,
-  backgroundRepeat: "no-repeat",
-  backgroundPosition: "right 12px center",
-  border: "1px solid #262a32",
-  borderRadius: 8,
-  color: "#e6e8ec",
-  padding: "10px 12px",
-  fontFamily: "inherit",
-  fontSize: 13.5,
-  lineHeight: "inherit",
-  outline: "none",
-};
-const SHOWN_ONLY: CSSProperties = { opacity: 0.6 };
-const FOOT_STYLE: CSSProperties = {
-  display: "flex",
-  justifyContent: "flex-end",
-  gap: 10,
-  marginTop: 20,
-};
 
 const RATIOS = [
   ["9:16", "9:16 竖屏"],
@@ -63,14 +26,19 @@ const QUALITIES = [
 ];
 
 function Section({ first, children }: { first?: boolean; children: ReactNode }) {
-  return <div style={first ? { ...SECTION_STYLE, marginTop: 0 } : SECTION_STYLE}>{children}</div>;
+  return <div className={first ? "set-sec first" : "set-sec"}>{children}</div>;
 }
 
 function Fld(props: { label: string; children: (id: string) => ReactNode }) {
   return <Field className="fld" {...props} />;
 }
 
-export function SettingsDialog({ api, onClose, onProfile }: SettingsDialogProps) {
+export function SettingsDialog({
+  api,
+  onClose,
+  onProfile,
+  alert = (message) => window.alert(message),
+}: SettingsDialogProps) {
   const { auth } = api;
   const [loading, setLoading] = useState(true);
   const [saving, setSaving] = useState(false);
@@ -127,12 +95,10 @@ export function SettingsDialog({ api, onClose, onProfile }: SettingsDialogProps)
         if (e.target === e.currentTarget && !saving) onClose();
       }}
     >
-      <div className="modal" style={DIALOG_STYLE} {...dialogProps}>
+      <div className="modal settings" {...dialogProps}>
         <h2 id={titleId}>⚙️ 设置</h2>
         {loading ? (
-          <div className="center" style={{ padding: 30 }}>
-            加载中…
-          </div>
+          <div className="center set-loading">加载中…</div>
         ) : (
           <>
             <Section first>个人资料</Section>
@@ -147,11 +113,13 @@ export function SettingsDialog({ api, onClose, onProfile }: SettingsDialogProps)
             </Fld>
             <div className="frow">
               <Fld label="邮箱">
-                {(id) => <input id={id} value={form.email || "—"} disabled style={SHOWN_ONLY} />}
+                {(id) => (
+                  <input id={id} value={form.email || "—"} disabled className="shown-only" />
+                )}
               </Fld>
               <Fld label="余额">
                 {(id) => (
-                  <input id={id} value={formatYuan(form.balance)} disabled style={SHOWN_ONLY} />
+                  <input id={id} value={formatYuan(form.balance)} disabled className="shown-only" />
                 )}
               </Fld>
             </div>
@@ -161,7 +129,6 @@ export function SettingsDialog({ api, onClose, onProfile }: SettingsDialogProps)
               {(id) => (
                 <select
                   id={id}
-                  style={SELECT_STYLE}
                   value={form.channelId}
                   onChange={(e) => set("channelId", e.target.value)}
                 >
@@ -181,12 +148,7 @@ export function SettingsDialog({ api, onClose, onProfile }: SettingsDialogProps)
             <div className="frow">
               <Fld label="画幅比例">
                 {(id) => (
-                  <select
-                    id={id}
-                    style={SELECT_STYLE}
-                    value={form.ratio}
-                    onChange={(e) => set("ratio", e.target.value)}
-                  >
+                  <select id={id} value={form.ratio} onChange={(e) => set("ratio", e.target.value)}>
                     {RATIOS.map(([value, text]) => (
                       <option key={value} value={value}>
                         {text}
@@ -199,7 +161,6 @@ export function SettingsDialog({ api, onClose, onProfile }: SettingsDialogProps)
                 {(id) => (
                   <select
                     id={id}
-                    style={SELECT_STYLE}
                     value={form.resolution}
                     onChange={(e) => set("resolution", e.target.value)}
                   >
@@ -237,7 +198,6 @@ export function SettingsDialog({ api, onClose, onProfile }: SettingsDialogProps)
               {(id) => (
                 <select
                   id={id}
-                  style={SELECT_STYLE}
                   value={form.quality}
                   onChange={(e) => set("quality", e.target.value)}
                 >
@@ -249,7 +209,7 @@ export function SettingsDialog({ api, onClose, onProfile }: SettingsDialogProps)
                 </select>
               )}
             </Fld>
-            <div style={FOOT_STYLE}>
+            <div className="set-foot">
               <button className="btn-ghost" disabled={saving} onClick={onClose}>
                 取消
               </button>

@@ -4,6 +4,9 @@ import { App } from "./app/App";
 import { apiClient, clearToken, loadToken, saveToken, shellKeeping } from "./core/api";
 import type { TokenStore } from "./core/session";
 import "./styles/theme.css";
+import { watchInputModality } from "./widgets/inputModality";
+
+watchInputModality();
 
 // The one place the real service client, token store and shell keeping are made.
 const tokens: TokenStore = { load: loadToken, save: saveToken, clear: clearToken };

@@ -1,5 +1,6 @@
-// The local service for the window suites that run the real UI: started on the port the UI
-// was built for, in memory, with its development controls on and background work sped up.
+// The local service for the window suites that run the real UI (look, typing, the accessibility
+// tree): on the port the UI was built for, in memory, with its development controls on and
+// background work sped up.
 import { spawn } from "node:child_process";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";

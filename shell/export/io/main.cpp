@@ -57,7 +57,7 @@ Outcome<bool> run_screenplay(Service& service, const ScreenplayCommand& command)
   auto pdf = screenplay_pdf(screenplay.value());
   if (!pdf.ok()) return pdf.failure();
   const std::string path = command.output.empty()
-                               ? default_pdf_name(command.drama, "screenplay", command.episode)
+                               ? default_file_name(command.drama, "screenplay", command.episode)
                                : command.output;
   auto delivered = deliver(pdf.value(), path);
   if (delivered.ok() && path != "-") say("wrote " + path);
@@ -94,7 +94,7 @@ Outcome<bool> run_storyboard(Service& service, const StoryboardCommand& command)
   auto pdf = storyboard_pdf(storyboard.value(), frames);
   if (!pdf.ok()) return pdf.failure();
   const std::string path = command.output.empty()
-                               ? default_pdf_name(command.drama, "storyboard", command.episode)
+                               ? default_file_name(command.drama, "storyboard", command.episode)
                                : command.output;
   auto delivered = deliver(pdf.value(), path);
   if (delivered.ok() && path != "-") say("wrote " + path);

@@ -27,8 +27,8 @@ std::vector<Caption> shot_captions(const std::string& dialogue, long start_ms, l
     } else if (line.kind == LineKind::Narration) {
       caption.speaker = kNarrator;
       caption.narration = true;
-    } else if (line.kind != LineKind::Plain) {
-      continue;
+    } else {
+      continue;  // action, as the screenplay exports set plain lines too, is not spoken
     }
     caption.text = single_line(line.text);
     if (caption.text.empty()) continue;
@@ -72,7 +72,7 @@ Timeline build_timeline(const std::vector<Shot>& shots) {
 }
 
 std::string caption_line(const Caption& caption) {
-  return caption.speaker.empty() ? caption.text : caption.speaker + "：" + caption.text;
+  return caption.speaker + "：" + caption.text;
 }
 
 std::string srt_time(long ms) {

@@ -19,7 +19,7 @@ inline constexpr long kTitleCardMs = 2000;
 struct Caption {
   long start_ms = 0;
   long end_ms = 0;
-  std::string speaker;  // "" for a line nobody is named as speaking; kNarrator for narration
+  std::string speaker;  // the speaker's name, or kNarrator for narration
   std::string text;
   bool narration = false;
 };
@@ -47,8 +47,8 @@ struct Timeline {
 
 long shot_duration_ms(const Shot& shot);
 
-// The captions of one shot's dialogue text, timed within [start_ms, end_ms): dialogue and
-// narration lines and lines with no speaker; action and scene lines are not spoken.
+// The captions of one shot's dialogue text, timed within [start_ms, end_ms): its dialogue and
+// narration lines; action, scene and plain lines are not spoken.
 std::vector<Caption> shot_captions(const std::string& dialogue, long start_ms, long end_ms);
 
 Timeline build_timeline(const std::vector<Shot>& shots);

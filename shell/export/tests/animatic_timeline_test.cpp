@@ -78,7 +78,8 @@ TEST(AnimaticTimeline, CaptionsMarkTheSpeakerAndShareTheShotByLength) {
   } cases[] = {
       {"林晚（冷笑）：你终于来了", {{"林晚：你终于来了", false, 1000, 4000}}},
       {"旁白：三年前的那个雨夜", {{"旁白：三年前的那个雨夜", true, 1000, 4000}}},
-      {"我不会放过你", {{"我不会放过你", false, 1000, 4000}}},
+      {"我不会放过你", {}},  // a plain line is set as action
+      {"她看着窗外，没有说话：心里很乱。", {}},
       // Two lines: four characters and two, so two thirds and one third of the time.
       {"林晚：一二三四\n\n顾沉：五六", {{"林晚：一二三四", false, 1000, 3000}, {"顾沉：五六", false, 3000, 4000}}},
       {"（门开了）\n林晚：谁？", {{"林晚：谁？", false, 1000, 4000}}},

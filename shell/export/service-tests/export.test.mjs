@@ -10,7 +10,7 @@ import {
   firstMissing,
   grayFrame,
   GRAY_HEIGHT,
-  meanDifference,
+  changedShare,
   pdfFonts,
   pdfImageCount,
   pdfPages,
@@ -404,7 +404,7 @@ describe("animatic", () => {
     ];
     for (let i = 0; i < frames.length; i++)
       for (let j = i + 1; j < frames.length; j++)
-        assert.ok(meanDifference(frames[i], frames[j]) > 4, `frames ${i} and ${j} differ`);
+        assert.ok(changedShare(frames[i], frames[j]) > 0.2, `frames ${i} and ${j} differ`);
   });
 
   test("spoken lines are burned in below the picture, and only when asked for", async () => {
@@ -424,13 +424,13 @@ describe("animatic", () => {
     for (const span of timeline) {
       const burned = grayFrame(video, middle(span));
       const bare = grayFrame(plain, middle(span));
-      const below = meanDifference(burned, bare, ...lowerQuarter);
-      const above = meanDifference(burned, bare, 0, GRAY_HEIGHT / 2);
+      const below = changedShare(burned, bare, ...lowerQuarter);
+      const above = changedShare(burned, bare, 0, GRAY_HEIGHT / 2);
       if (span.spoken) {
-        assert.ok(below > 4, `a caption at ${middle(span)} s (${below})`);
-        assert.ok(above < 1, `nothing burned into the upper half (${above})`);
+        assert.ok(below > 0.03, `a caption at ${middle(span)} s (${below})`);
+        assert.equal(above, 0, "nothing burned into the upper half");
       } else {
-        assert.ok(below < 1, `no caption on an action shot at ${middle(span)} s (${below})`);
+        assert.equal(below, 0, `no caption on an action shot at ${middle(span)} s`);
       }
     }
   });

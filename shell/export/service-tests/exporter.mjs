@@ -103,11 +103,12 @@ export function grayFrame(file, seconds) {
   return run.stdout;
 }
 
-/** Mean absolute difference of two grey frames over rows [fromRow, toRow). */
-export function meanDifference(a, b, fromRow = 0, toRow = GRAY_HEIGHT) {
-  let sum = 0;
-  for (let i = fromRow * GRAY_WIDTH; i < toRow * GRAY_WIDTH; i++) sum += Math.abs(a[i] - b[i]);
-  return sum / ((toRow - fromRow) * GRAY_WIDTH);
+/** The share of pixels in rows [fromRow, toRow) whose grey differs by more than coding noise. */
+export function changedShare(a, b, fromRow = 0, toRow = GRAY_HEIGHT) {
+  let changed = 0;
+  for (let i = fromRow * GRAY_WIDTH; i < toRow * GRAY_WIDTH; i++)
+    if (Math.abs(a[i] - b[i]) > 16) changed++;
+  return changed / ((toRow - fromRow) * GRAY_WIDTH);
 }
 
 /** The cues of an .srt file: start and end in milliseconds, and the text. */

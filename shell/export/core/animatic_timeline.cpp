@@ -61,8 +61,8 @@ Timeline build_timeline(const std::vector<Shot>& shots) {
     for (Caption& caption : captions) {
       // A line too short for a millisecond of its own shows in the .srt only.
       if (caption.end_ms > caption.start_ms)
-        timeline.segments.push_back({caption.start_ms, caption.end_ms, shot,
-                                   static_cast<int>(timeline.captions.size())});
+        timeline.segments.push_back(
+            {caption.start_ms, caption.end_ms, shot, static_cast<int>(timeline.captions.size())});
       timeline.captions.push_back(std::move(caption));
     }
     at = end;
@@ -71,9 +71,7 @@ Timeline build_timeline(const std::vector<Shot>& shots) {
   return timeline;
 }
 
-std::string caption_line(const Caption& caption) {
-  return caption.speaker + "：" + caption.text;
-}
+std::string caption_line(const Caption& caption) { return caption.speaker + "：" + caption.text; }
 
 std::string srt_time(long ms) {
   if (ms < 0) ms = 0;

@@ -127,8 +127,7 @@ Result<Command> parse_arguments(const std::vector<std::string>& arguments) {
   if (options.output && output.empty()) return Error{"-o needs a file name"};
 
   if (name == "animatic") return animatic_command(options, drama, episode, output);
-  if (options.size || options.captions)
-    return Error{"--size and --captions are for animatic only"};
+  if (options.size || options.captions) return Error{"--size and --captions are for animatic only"};
   if (name == "storyboard") {
     if (!episode) return Error{"storyboard needs --episode N"};
     if (options.format) return Error{"storyboard takes no --format: it is always a PDF"};
@@ -151,8 +150,8 @@ std::string default_file_name(const std::string& drama, const char* what,
 std::string srt_path(const std::string& video_path) {
   const std::size_t slash = video_path.rfind('/');
   const std::size_t dot = video_path.rfind('.');
-  const bool has_extension = dot != std::string::npos && dot > 0 &&
-                             (slash == std::string::npos || dot > slash + 1);
+  const bool has_extension =
+      dot != std::string::npos && dot > 0 && (slash == std::string::npos || dot > slash + 1);
   return (has_extension ? video_path.substr(0, dot) : video_path) + ".srt";
 }
 

@@ -39,8 +39,8 @@ struct AnimaticCommand {
   Captions captions = Captions::Burn;
 };
 
-using Command = std::variant<ListCommand, HelpCommand, ScreenplayCommand, StoryboardCommand,
-                             AnimaticCommand>;
+using Command =
+    std::variant<ListCommand, HelpCommand, ScreenplayCommand, StoryboardCommand, AnimaticCommand>;
 
 // Every argument after the program's name; a refusal explains the fault in one line.
 Result<Command> parse_arguments(const std::vector<std::string>& arguments);

@@ -43,9 +43,8 @@ class Picture {
   // A line of markup centred across the picture with its top at `y`; answers its height.
   double centred(const std::string& markup, double size, bool bold, double y, double gray,
                  int max_lines = 1) {
-    LayoutPtr layout = text_layout(cr_, "", {kSansFont, size * unit(), bold, PANGO_ALIGN_CENTER,
-                                             max_lines},
-                                   width() * 0.84);
+    LayoutPtr layout = text_layout(
+        cr_, "", {kSansFont, size * unit(), bold, PANGO_ALIGN_CENTER, max_lines}, width() * 0.84);
     pango_layout_set_markup(layout.get(), markup.c_str(), -1);
     cairo_set_source_rgb(cr_, gray, gray, gray);
     show_layout(cr_, layout.get(), width() * 0.08, y);
@@ -77,9 +76,8 @@ void draw_title_card(Picture& picture, const Storyboard& storyboard, long shots_
 void draw_shot_card(Picture& picture, const Shot& shot, FrameState state) {
   const double u = picture.unit();
   picture.fill(1, 1, 1);
-  draw_placeholder_box(picture.cr(), {24 * u, 24 * u, picture.width() - 48 * u,
-                                      picture.height() - 48 * u},
-                       2 * u);
+  draw_placeholder_box(
+      picture.cr(), {24 * u, 24 * u, picture.width() - 48 * u, picture.height() - 48 * u}, 2 * u);
   double y = picture.height() * 0.2;
   y += picture.centred("镜头 " + std::to_string(shot.number) +
                            "  <span weight=\"normal\" size=\"60%\" foreground=\"#606060\">" +
@@ -131,7 +129,8 @@ void draw_caption(Picture& picture, const Caption& caption) {
   cairo_fill(cr);
   cairo_set_source_rgb(cr, 1, 1, 1);
   // The layout is as wide as its wrap width; its lines are centred within it.
-  show_layout(cr, layout.get(), (picture.width() - picture.width() * 0.8) / 2, y + pad_y - logical.y);
+  show_layout(cr, layout.get(), (picture.width() - picture.width() * 0.8) / 2,
+              y + pad_y - logical.y);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// plotloom-export: takes a drama's screenplays, storyboards and animatics out of the service, with the
-// session the window stored. Reads the token file, talks HTTP, writes one output; the
-// decisions live in core/.
+// plotloom-export: takes a drama's screenplays, storyboards and animatics out of the service, with
+// the session the window stored. Reads the token file, talks HTTP, writes one output; the decisions
+// live in core/.
 #include <glib.h>
 #include <unistd.h>
 
@@ -68,8 +68,7 @@ Outcome<bool> run_screenplay(Service& service, const ScreenplayCommand& command)
 
 // A shot's first frame decoded to fit `width` × `height` pixels; a download or a picture that
 // fails is reported under `what` and shown as a placeholder, never ending the export.
-ShotFrame fetch_frame(Service& service, const Shot& shot, int width, int height,
-                      const char* what) {
+ShotFrame fetch_frame(Service& service, const Shot& shot, int width, int height, const char* what) {
   if (shot.image_url.empty()) return {FrameState::None, nullptr};
   const std::string where = std::string(what) + ": shot " + std::to_string(shot.number) + ": ";
   auto download = service.download(shot.image_url);
@@ -111,9 +110,9 @@ Outcome<bool> run_animatic(Service& service, const AnimaticCommand& command) {
   auto storyboard = read_storyboard(service, command.drama, command.episode);
   if (!storyboard.ok()) return storyboard.failure();
   const Timeline timeline = build_timeline(storyboard.value().shots);
-  const std::string path = command.output.empty() ? default_file_name(command.drama, "animatic",
-                                                                      command.episode, ".mp4")
-                                                  : command.output;
+  const std::string path =
+      command.output.empty() ? default_file_name(command.drama, "animatic", command.episode, ".mp4")
+                             : command.output;
   auto video = animatic_video(
       storyboard.value(), timeline, command.size, command.captions != Captions::Srt,
       [&service](const Shot& shot, int width, int height) {

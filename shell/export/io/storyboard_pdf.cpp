@@ -71,7 +71,8 @@ void draw_notes(PdfCanvas& canvas, const Rect& box, const Shot& shot) {
   } fields[] = {{"机位", shot.camera, 1}, {"场景", shot.scene, 1}, {"台词", shot.dialogue, 3}};
   for (const auto& item : fields) {
     LayoutPtr text = canvas.layout("", {kFont, 9, false, PANGO_ALIGN_LEFT, item.lines}, box.width);
-    pango_layout_set_markup(text.get(), field_markup(item.label, single_line(item.value)).c_str(), -1);
+    pango_layout_set_markup(text.get(), field_markup(item.label, single_line(item.value)).c_str(),
+                            -1);
     canvas.draw(text.get(), box.x, y);
     int height = 0;
     pango_layout_get_pixel_size(text.get(), nullptr, &height);

@@ -21,7 +21,7 @@ namespace {
 constexpr AVRational kMilliseconds{1, 1000};
 // A still is sent again this often: tools that take "the frame at t" as the first frame at or
 // after t then find the right picture, at the price of a frame the encoder codes as unchanged.
-constexpr long kRepeatMs = 250;
+constexpr long kRepeatMs = 500;
 
 Failure video_failure(const std::string& what, int error = 0) {
   std::string message = "cannot make the video: " + what;

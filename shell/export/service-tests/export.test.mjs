@@ -377,7 +377,10 @@ describe("animatic", () => {
       streams.map((s) => [s.codec_type, s.codec_name, s.width, s.height]),
       [["video", "h264", 1280, 720]],
     );
-    assert.ok(Math.abs(Number(format.duration) - timeline.at(-1).end / 1000) < 0.05, format.duration);
+    assert.ok(
+      Math.abs(Number(format.duration) - timeline.at(-1).end / 1000) < 0.05,
+      format.duration,
+    );
     assert.deepEqual(readdirSync(folder).sort(), ["cut.mp4", "cut.srt"]);
   });
 

@@ -32,10 +32,10 @@ TEST(AnimaticTimeline, TitleCardThenShotsBackToBack) {
   const Timeline timeline =
       build_timeline({shot(3, "林晚：你来了。"), shot(0), shot(2.5, "（她转身离开）")});
   ASSERT_EQ(timeline.shots.size(), 3u);
-  const long expected[][2] = {{kTitleCardMs, kTitleCardMs + 3000},
-                              {kTitleCardMs + 3000, kTitleCardMs + 3000 + kDefaultShotMs},
-                              {kTitleCardMs + 3000 + kDefaultShotMs,
-                               kTitleCardMs + 3000 + kDefaultShotMs + 2500}};
+  const long expected[][2] = {
+      {kTitleCardMs, kTitleCardMs + 3000},
+      {kTitleCardMs + 3000, kTitleCardMs + 3000 + kDefaultShotMs},
+      {kTitleCardMs + 3000 + kDefaultShotMs, kTitleCardMs + 3000 + kDefaultShotMs + 2500}};
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(timeline.shots[i].start_ms, expected[i][0]) << i;
     EXPECT_EQ(timeline.shots[i].end_ms, expected[i][1]) << i;
@@ -81,7 +81,8 @@ TEST(AnimaticTimeline, CaptionsMarkTheSpeakerAndShareTheShotByLength) {
       {"我不会放过你", {}},  // a plain line is set as action
       {"她看着窗外，没有说话：心里很乱。", {}},
       // Two lines: four characters and two, so two thirds and one third of the time.
-      {"林晚：一二三四\n\n顾沉：五六", {{"林晚：一二三四", false, 1000, 3000}, {"顾沉：五六", false, 3000, 4000}}},
+      {"林晚：一二三四\n\n顾沉：五六",
+       {{"林晚：一二三四", false, 1000, 3000}, {"顾沉：五六", false, 3000, 4000}}},
       {"（门开了）\n林晚：谁？", {{"林晚：谁？", false, 1000, 4000}}},
       {"第1场 内景 客厅\n  \n", {}},
       {"", {}},
@@ -110,7 +111,8 @@ TEST(AnimaticTimeline, SrtTimesAndText) {
   for (const auto& t : times) EXPECT_EQ(srt_time(t.ms), t.text);
 
   const Timeline timeline =
-      build_timeline({shot(1, "（无声）"), shot(2, "林晚：走。\n旁白：她没有回头"), shot(0.001, "甲：一\n乙：二")});
+      build_timeline({shot(1, "（无声）"), shot(2, "林晚：走。\n旁白：她没有回头"),
+                      shot(0.001, "甲：一\n乙：二")});
   EXPECT_EQ(srt_text(timeline.captions),
             "1\n00:00:03,000 --> 00:00:03,571\n林晚：走。\n\n"
             "2\n00:00:03,571 --> 00:00:05,000\n旁白：她没有回头\n\n"

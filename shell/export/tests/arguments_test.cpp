@@ -50,8 +50,8 @@ TEST(Arguments, ReadsEachCommand) {
   EXPECT_EQ(animatic.size, VideoSize::Hd1080);
   EXPECT_EQ(animatic.captions, Captions::Both);
   EXPECT_EQ(animatic.output, "a.mp4");
-  EXPECT_EQ(std::get<AnimaticCommand>(parse({"animatic", "7", "--episode", "1", "--captions", "srt"})
-                                          .value())
+  EXPECT_EQ(std::get<AnimaticCommand>(
+                parse({"animatic", "7", "--episode", "1", "--captions", "srt"}).value())
                 .captions,
             Captions::Srt);
 }

@@ -81,7 +81,7 @@ void draw_shot_card(Picture& picture, const Shot& shot, FrameState state) {
   double y = picture.height() * 0.2;
   y += picture.centred("镜头 " + std::to_string(shot.number) +
                            "  <span weight=\"normal\" size=\"60%\" foreground=\"#606060\">" +
-                           markup_escaped(seconds_text(shot.duration_sec)) + "</span>",
+                           markup_escaped(seconds_text(shot_duration_ms(shot) / 1000.0)) + "</span>",
                        56, true, y, 0.1);
   y += 22 * u;
   y += picture.centred(field_markup("场景", single_line(shot.scene)), 28, false, y, 0.1, 2);
@@ -125,7 +125,7 @@ void draw_caption(Picture& picture, const Caption& caption) {
   cairo_arc(cr, x + radius, y + box_height - radius, radius, M_PI / 2, M_PI);
   cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
   cairo_close_path(cr);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.72);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.8);
   cairo_fill(cr);
   cairo_set_source_rgb(cr, 1, 1, 1);
   // The layout is as wide as its wrap width; its lines are centred within it.

@@ -1,10 +1,18 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { App } from "./core/App";
+import { App } from "./app/App";
+import { apiClient, clearToken, loadToken, saveToken } from "./core/api";
+import type { TokenStore } from "./core/session";
 import "./styles/theme.css";
+import { watchInputModality } from "./widgets/inputModality";
+
+watchInputModality();
+
+// The one place the real service client and token store are made.
+const tokens: TokenStore = { load: loadToken, save: saveToken, clear: clearToken };
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <App />
+    <App api={apiClient} tokens={tokens} />
   </StrictMode>,
 );

@@ -1,5 +1,5 @@
 import { useId, useState, type CSSProperties, type MouseEvent } from "react";
-import { drama, type Id } from "../core/api";
+import type { ApiClient, Id } from "../core/api";
 import {
   emptyFields,
   filterEpisodeCount,
@@ -9,6 +9,7 @@ import {
   validate,
   type NewDramaFields,
 } from "./newDrama";
+import { useModalDialog } from "../widgets/useModalDialog";
 
 // The single-line inputs share one look, which wins over the dialog's `fld` input rule.
 const INPUT_STYLE: CSSProperties = {
@@ -32,11 +33,13 @@ const PROGRESS_STYLE: CSSProperties = { fontSize: 12.5, color: "var(--ac2)", mar
 const SUBMIT_STYLE: CSSProperties = { width: "auto", marginTop: 0 };
 
 export interface NewDramaDialogProps {
+  /** The service client; tests hand in a scripted one. */
+  api: ApiClient;
   onClose: () => void;
   onCreated: (id: Id) => void;
 }
 
-export function NewDramaDialog({ onClose, onCreated }: NewDramaDialogProps) {
+export function NewDramaDialog({ api, onClose, onCreated }: NewDramaDialogProps) {
   const [fields, setFields] = useState<NewDramaFields>(emptyFields);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState("");
@@ -59,7 +62,7 @@ export function NewDramaDialog({ onClose, onCreated }: NewDramaDialogProps) {
     }
     setBusy(true);
     setError("");
-    const outcome = await submitNewDrama(fields, drama.create);
+    const outcome = await submitNewDrama(fields, api.drama.create);
     if ("created" in outcome) onCreated(outcome.created);
     else setError(outcome.error);
     setBusy(false);
@@ -68,11 +71,12 @@ export function NewDramaDialog({ onClose, onCreated }: NewDramaDialogProps) {
   const onBackdrop = (e: MouseEvent) => {
     if (e.target === e.currentTarget && !busy) onClose();
   };
+  const { titleId, dialogProps } = useModalDialog({ onCancel: onClose, busy });
 
   return (
     <div className="modal-bg" onClick={onBackdrop}>
-      <div className="modal">
-        <h2>✨ 新建短剧</h2>
+      <div className="modal" {...dialogProps}>
+        <h2 id={titleId}>✨ 新建短剧</h2>
         <div className="fld">
           <label htmlFor={`${id}-title`}>剧名</label>
           <input style={INPUT_STYLE} placeholder="如:重生之复仇千金" {...edit("title")} />
@@ -118,8 +122,16 @@ export function NewDramaDialog({ onClose, onCreated }: NewDramaDialogProps) {
         <div style={HINT_STYLE}>
           AI 先搭好整季骨架并逐集生成剧本,你进工作台即可看着剧本一集集冒出来,分镜可随后按需切
         </div>
-        {busy && <div style={PROGRESS_STYLE}>{progressLine(fields.episodes)}</div>}
-        {error && <div className="msg err">{error}</div>}
+        {busy && (
+          <div style={PROGRESS_STYLE} role="status">
+            {progressLine(fields.episodes)}
+          </div>
+        )}
+        {error && (
+          <div className="msg err" role="alert">
+            {error}
+          </div>
+        )}
         <div className="modal-foot">
           <button className="btn-ghost" disabled={busy} onClick={onClose}>
             取消

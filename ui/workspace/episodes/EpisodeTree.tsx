@@ -9,11 +9,19 @@ import {
   type EpisodeRecord,
   type ShotRecord,
 } from "../model/records";
-import { episodesOf } from "../model/selectors";
+import { currentEpisode, episodesOf } from "../model/selectors";
 import type { WorkspaceState } from "../model/state";
 import type { WorkspaceStore } from "../model/store";
 import { openAddDialog } from "./addEpisode";
-import { dialogueExcerpt, episodeStatus, shotDotClass, treeTitle } from "./episodeRows";
+import { pressable } from "../../widgets/pressable";
+import { rovingItem, useRoving, type RovingKeys } from "../../widgets/useRoving";
+import {
+  dialogueExcerpt,
+  episodeRowName,
+  episodeStatus,
+  shotDotClass,
+  treeTitle,
+} from "./episodeRows";
 
 interface Props {
   store: WorkspaceStore;
@@ -24,15 +32,22 @@ interface Props {
 export function EpisodeTree({ store, state }: Props) {
   const episodes = episodesOf(state);
   const written = episodes.filter(isWritten).length;
+  // The episode rows are one Tab stop, the open episode's shot rows another.
+  const episodeList = useRoving("episodes", episodes.length, state.selectedEpisodeIndex);
+  const shotList = useRoving(
+    "shots",
+    shotsOf(currentEpisode(state))?.length ?? 0,
+    state.selectedShotIndex,
+  );
   return (
-    <div className="tree">
+    <nav className="tree" aria-label="分集">
       <div className="tree-drama">
         <span className="td-ic">🎬</span>
         <span className="td-name">{state.dramaRecord?.title}</span>
         <span className="td-badge">{episodes.length} 集</span>
       </div>
       {episodes.some(isBusy) && (
-        <div className="ep-progress">
+        <div className="ep-progress" role="status">
           <span className="epp-spin">⟳</span>
           {" AI 正在创作剧本 "}
           {written}/{episodes.length}
@@ -46,35 +61,24 @@ export function EpisodeTree({ store, state }: Props) {
           episode={episode}
           position={position}
           open={position === state.selectedEpisodeIndex}
+          roving={episodeList.keys}
+          tabStop={position === episodeList.stop}
+          shotKeys={shotList.keys}
+          shotStop={position === state.selectedEpisodeIndex ? shotList.stop : -1}
           arrived={state.arrivedEpisodes.has(idKey(episode.id))}
           // Only the open episode lists its shots; the others keep their props.
           shotImages={position === state.selectedEpisodeIndex ? state.shotImages : undefined}
           selectedShotIndex={position === state.selectedEpisodeIndex ? state.selectedShotIndex : -1}
         />
       ))}
-      <div className="ep-add" onClick={() => openAddDialog(store)}>
-        <span className="ea-ic">＋</span> 加下一集
+      <div className="ep-add" {...pressable(() => openAddDialog(store))}>
+        <span className="ea-ic" aria-hidden="true">
+          ＋
+        </span>{" "}
+        加下一集
       </div>
-    </div>
+    </nav>
   );
-}
-
-// The arrival animation plays once per arrival. The tree is drawn anew after
-// every full reload (the loading face replaces it), and a row created with
-// `just-arrived` would replay it; such a row jumps to the animation's end. The
-// first row drawn for an arrival is remembered per workspace; StrictMode hands
-// the same element to the ref again, which is no new row.
-const arrivalRows = new WeakMap<WorkspaceStore, Map<string, Element>>();
-
-function playArrivalOnce(store: WorkspaceStore, key: string) {
-  return (row: HTMLDivElement | null) => {
-    if (!row) return;
-    let rows = arrivalRows.get(store);
-    if (!rows) arrivalRows.set(store, (rows = new Map()));
-    const first = rows.get(key);
-    if (first === undefined) rows.set(key, row);
-    else if (first !== row) row.getAnimations?.().forEach((animation) => animation.finish());
-  };
 }
 
 interface EpisodeBlockProps {
@@ -85,6 +89,10 @@ interface EpisodeBlockProps {
   arrived: boolean;
   shotImages: ImageMap | undefined;
   selectedShotIndex: number;
+  roving: RovingKeys;
+  tabStop: boolean;
+  shotKeys: RovingKeys;
+  shotStop: number;
 }
 
 // Memoised, as are the shot rows: a store change redraws only the rows it touches.
@@ -96,6 +104,10 @@ const EpisodeBlock = memo(function EpisodeBlock({
   arrived,
   shotImages,
   selectedShotIndex,
+  roving,
+  tabStop,
+  shotKeys,
+  shotStop,
 }: EpisodeBlockProps) {
   const status = episodeStatus(episode.status);
   const classes = ["ep-row"];
@@ -106,8 +118,12 @@ const EpisodeBlock = memo(function EpisodeBlock({
     <div className="tree-ep">
       <div
         className={classes.join(" ")}
-        ref={arrived ? playArrivalOnce(store, idKey(episode.id)) : undefined}
-        onClick={() => store.selectEpisode(position)}
+        // The arrival animation plays once per arrival (model/arrivalRows.ts).
+        ref={arrived ? store.arrivals.rowRef(idKey(episode.id)) : undefined}
+        {...rovingItem(roving, position, tabStop, () => store.selectEpisode(position))}
+        aria-label={episodeRowName(episode, shotsOf(episode)?.length ?? 0)}
+        aria-current={open || undefined}
+        aria-expanded={open}
       >
         <span className="ep-caret">{open ? "▾" : "▸"}</span>
         <span className="ep-no">EP{episode.episode_no}</span>
@@ -124,6 +140,8 @@ const EpisodeBlock = memo(function EpisodeBlock({
           episode={episode}
           shotImages={shotImages ?? {}}
           selectedShotIndex={selectedShotIndex}
+          roving={shotKeys}
+          stop={shotStop}
         />
       )}
     </div>
@@ -135,11 +153,15 @@ function ShotList({
   episode,
   shotImages,
   selectedShotIndex,
+  roving,
+  stop,
 }: {
   store: WorkspaceStore;
   episode: EpisodeRecord;
   shotImages: ImageMap;
   selectedShotIndex: number;
+  roving: RovingKeys;
+  stop: number;
 }) {
   const shots = shotsOf(episode) ?? [];
   if (shots.length === 0) {
@@ -158,6 +180,8 @@ function ShotList({
           shot={shot}
           position={position}
           on={position === selectedShotIndex}
+          roving={roving}
+          tabStop={position === stop}
           dotClass={shotDotClass(shot, shotImages[idKey(shotKey(shot))])}
         />
       ))}
@@ -170,19 +194,30 @@ const ShotRow = memo(function ShotRow({
   shot,
   position,
   on,
+  roving,
+  tabStop,
   dotClass,
 }: {
   store: WorkspaceStore;
   shot: ShotRecord;
   position: number;
   on: boolean;
+  roving: RovingKeys;
+  tabStop: boolean;
   dotClass: string;
 }) {
+  const excerpt = dialogueExcerpt(shot.dialogue);
   return (
-    <div className={on ? "shot-row on" : "shot-row"} onClick={() => store.selectShot(position)}>
+    <div
+      className={on ? "shot-row on" : "shot-row"}
+      {...rovingItem(roving, position, tabStop, () => store.selectShot(position))}
+      // Named whole: the window's accessibility tree drops the row's spans (flex items).
+      aria-label={`镜头 ${shot.shot_no ?? ""} ${excerpt}`}
+      aria-current={on || undefined}
+    >
       <span className={`sr-dot ${dotClass}`} />
       <span className="sr-no">镜头 {shot.shot_no}</span>
-      <span className="sr-dlg">{dialogueExcerpt(shot.dialogue)}</span>
+      <span className="sr-dlg">{excerpt}</span>
     </div>
   );
 });

@@ -5,7 +5,7 @@
 
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { scriptedApi } from "../../core/scriptedApi";
+import { scriptedApi } from "../../testing/scriptedApi";
 import type { DramaRecord, EpisodeRecord, ShotRecord } from "../model/records";
 import type { WorkspaceStore } from "../model/store";
 import { DramaWorkspace } from "./DramaWorkspace";

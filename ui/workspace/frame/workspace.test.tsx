@@ -1,10 +1,10 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { StrictMode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { scriptedApi } from "../../core/scriptedApi";
+import { scriptedApi } from "../../testing/scriptedApi";
 import { CommandPalette } from "./CommandPalette";
 import { DramaWorkspace } from "./DramaWorkspace";
-import { DRAMA, Live, storeShowing } from "./storeFixture";
+import { DRAMA, Live, storeShowing } from "../../testing/storeFixture";
 import { TaskDock } from "./TaskDock";
 
 afterEach(() => {

@@ -1,23 +1,19 @@
 import { firstChars } from "../../core/fields";
-import { PersonIcon } from "../../styles/icons";
+import { PersonIcon } from "../../widgets/icons";
 import { ImageFace } from "../images/ImageFace";
-import { imageOf, isGenerating, type ImageMap } from "../images/imageStates";
-import { idKey, sameId, type CharacterRecord, type Id, type ImageState } from "../model/records";
-import { roleLine } from "./characters";
-
-export interface PeopleViewProps {
-  characters: readonly CharacterRecord[];
-  portraits: ImageMap;
-  selectedCharacterId: Id | null;
-  extracting: boolean;
-  onSelect: (id: Id) => void;
-  onExtract: () => void;
-  onPortrait: (id: Id) => void;
-}
+import { startPortrait } from "../images/imageJobs";
+import { imageOf, isGenerating } from "../images/imageStates";
+import { idKey, sameId, type CharacterRecord, type ImageState } from "../model/records";
+import type { ViewProps } from "../model/store";
+import { rovingItem, useRoving } from "../../widgets/useRoving";
+import { extractCharacters, roleLine } from "./characters";
 
 /** The "people" view: the character cards, or the way to extract them. */
-export function PeopleView(props: PeopleViewProps) {
-  const { characters, portraits, selectedCharacterId, extracting } = props;
+export function PeopleView({ store, state }: ViewProps) {
+  const { characterList: characters, portraits, selectedCharacterId, extracting } = state;
+  const selected = characters.findIndex((c) => sameId(c.id, selectedCharacterId));
+  // The cards are one Tab stop; arrow keys move along them, Enter selects.
+  const roving = useRoving("people", characters.length, selected);
   return (
     <>
       <div className="sec">
@@ -25,7 +21,11 @@ export function PeopleView(props: PeopleViewProps) {
         <span className="mt">{characters.length} 个角色</span>
         <span className="sp" />
         {characters.length === 0 && (
-          <button className="b pri" disabled={extracting} onClick={props.onExtract}>
+          <button
+            className="b pri"
+            disabled={extracting}
+            onClick={() => void extractCharacters(store)}
+          >
             {extracting ? "AI 抽取中…" : "✨ 从世界观抽取人物"}
           </button>
         )}
@@ -44,8 +44,11 @@ export function PeopleView(props: PeopleViewProps) {
               character={character}
               state={portraits[idKey(character.id)]}
               selected={sameId(character.id, selectedCharacterId)}
-              onSelect={() => props.onSelect(character.id)}
-              onPortrait={() => props.onPortrait(character.id)}
+              onSelect={() => store.selectCharacter(character.id)}
+              onPortrait={() => void startPortrait(store, character.id)}
+              roving={rovingItem(roving.keys, position, position === roving.stop, () =>
+                store.selectCharacter(character.id),
+              )}
             />
           ))}
         </div>
@@ -60,9 +63,11 @@ interface CharacterCardProps {
   selected: boolean;
   onSelect: () => void;
   onPortrait: () => void;
+  roving: ReturnType<typeof rovingItem>;
 }
 
-function CharacterCard({ character, state, selected, onSelect, onPortrait }: CharacterCardProps) {
+function CharacterCard(props: CharacterCardProps) {
+  const { character, state, selected, onSelect, onPortrait, roving } = props;
   const image = imageOf(state);
   const generating = isGenerating(state);
   const silhouette = <PersonIcon className="fa-sil" />;
@@ -90,7 +95,8 @@ function CharacterCard({ character, state, selected, onSelect, onPortrait }: Cha
   }
   return (
     <div className={selected ? "pc sel" : "pc"} onClick={onSelect}>
-      <div className="ph">
+      {/* The upper part takes focus: the card holds a button of its own below. */}
+      <div className="ph" {...roving} onClick={undefined} aria-current={selected || undefined}>
         <div className="fa">
           <ImageFace
             state={state}

@@ -1,24 +1,17 @@
 import { memo } from "react";
-import { ImageIcon } from "../../styles/icons";
+import { rovingItem, useRoving, type RovingKeys } from "../../widgets/useRoving";
+import { ImageIcon } from "../../widgets/icons";
 import { ImageFace } from "../images/ImageFace";
-import type { ImageMap } from "../images/imageStates";
 import { idKey, shotKey, type ImageState, type ShotRecord } from "../model/records";
+import { currentShots } from "../model/selectors";
+import type { ViewProps, WorkspaceStore } from "../model/store";
 import { sceneExcerpt, shotNoText, thumbCycleClass } from "./shotFaces";
 
-export interface StoryboardViewProps {
-  shots: readonly ShotRecord[];
-  shotImages: ImageMap;
-  selectedShotIndex: number;
-  onSelectShot: (position: number) => void;
-}
-
 /** The "board" view: one card per shot of the current episode. */
-export function StoryboardView({
-  shots,
-  shotImages,
-  selectedShotIndex,
-  onSelectShot,
-}: StoryboardViewProps) {
+export function StoryboardView({ store, state }: ViewProps) {
+  const shots = currentShots(state);
+  // The cards are one Tab stop; arrow keys move along them, Enter selects.
+  const roving = useRoving("board", shots.length, state.selectedShotIndex);
   return (
     <>
       <div className="sec">
@@ -30,10 +23,12 @@ export function StoryboardView({
           <ShotCard
             key={position}
             shot={shot}
-            state={shotImages[idKey(shotKey(shot))]}
+            state={state.shotImages[idKey(shotKey(shot))]}
             position={position}
-            selected={position === selectedShotIndex}
-            onSelect={onSelectShot}
+            selected={position === state.selectedShotIndex}
+            store={store}
+            roving={roving.keys}
+            tabStop={position === roving.stop}
           />
         ))}
       </div>
@@ -46,19 +41,26 @@ interface ShotCardProps {
   state: ImageState | undefined;
   position: number;
   selected: boolean;
-  onSelect: (position: number) => void;
+  store: WorkspaceStore;
+  roving: RovingKeys;
+  tabStop: boolean;
 }
 
 // A click only selects: the placeholder's hint notwithstanding, nothing starts here.
 // Memoised: a poll answer changes one shot's entry, and only that card redraws
-// (the props are the shot's own record, entry and a caller-stable callback).
+// (the props are the shot's own record and entry, the store and the list's keys).
 const ShotCard = memo(function ShotCard({
   shot,
   state,
   position,
   selected,
-  onSelect,
+  store,
+  roving,
+  tabStop,
 }: ShotCardProps) {
+  const number = `SHOT ${shotNoText(shot.shot_no)}`;
+  const scene = sceneExcerpt(shot);
+  const dialogue = shot.dialogue || "—";
   const placeholder = (
     <div className="thumb-empty">
       <ImageIcon />
@@ -73,16 +75,22 @@ const ShotCard = memo(function ShotCard({
     </div>
   );
   return (
-    <div className={selected ? "card sel" : "card"} onClick={() => onSelect(position)}>
-      <div className={`thumb ${thumbCycleClass(position)}`}>
+    <div
+      className={selected ? "card sel" : "card"}
+      {...rovingItem(roving, position, tabStop, () => store.selectShot(position))}
+      aria-current={selected || undefined}
+    >
+      {/* The card is named by its caption: the picture's hints ("点击生成首帧", which a click
+          does not do, "AI 出图中…") would read as the names of the inspector's buttons. */}
+      <div className={`thumb ${thumbCycleClass(position)}`} aria-hidden="true">
         <ImageFace state={state} placeholder={placeholder} generating={generating} />
       </div>
       <div className="cmeta">
         <div className="no">
-          <span>SHOT {shotNoText(shot.shot_no)}</span>
-          <span>{sceneExcerpt(shot)}</span>
+          <span>{number}</span>
+          <span>{scene}</span>
         </div>
-        <div className="dlg">{shot.dialogue || "—"}</div>
+        <div className="dlg">{dialogue}</div>
       </div>
     </div>
   );

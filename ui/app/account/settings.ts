@@ -1,6 +1,6 @@
 // What the settings dialog shows and sends, as plain data: loading an
 // `auth.getSettings` answer into the form and building the save body.
-import type { SettingsAnswer, VideoChannel } from "./api";
+import type { SettingsAnswer, VideoChannel } from "../../core/api";
 
 export interface SettingsForm {
   channels: VideoChannel[];

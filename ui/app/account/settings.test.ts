@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { SettingsAnswer } from "./api";
+import type { SettingsAnswer } from "../../core/api";
 import { INITIAL_SETTINGS, settingsBody, settingsFromAnswer } from "./settings";
 
 const channels = [

@@ -1,6 +1,8 @@
 import { Fragment, useState, type KeyboardEvent, type ReactNode } from "react";
-import { auth, saveToken } from "./api";
-import { connectionFailure, refusal } from "./answers";
+import type { ApiClient } from "../../core/api";
+import { connectionFailure, refusal } from "../../core/answers";
+import type { TokenStore } from "../../core/session";
+import { Field } from "../../widgets/Field";
 
 type Mode = "login" | "register";
 type Stage = "form" | "verify";
@@ -18,16 +20,19 @@ function onEnter(action: () => void) {
   };
 }
 
-function Field(props: { label: string; children: ReactNode }) {
-  return (
-    <div className="lg-fld">
-      <label>{props.label}</label>
-      {props.children}
-    </div>
-  );
+function LgField(props: { label: string; children: (id: string) => ReactNode }) {
+  return <Field className="lg-fld" {...props} />;
 }
 
-export function LoginScreen({ onLogin }: { onLogin: () => void }) {
+export interface LoginScreenProps {
+  /** The service client; tests hand in a scripted one. */
+  api: ApiClient;
+  tokens: TokenStore;
+  onLogin: () => void;
+}
+
+export function LoginScreen({ api, tokens, onLogin }: LoginScreenProps) {
+  const { auth } = api;
   const [mode, setMode] = useState<Mode>("login");
   const [stage, setStage] = useState<Stage>("form");
   const [email, setEmail] = useState("");
@@ -43,7 +48,7 @@ export function LoginScreen({ onLogin }: { onLogin: () => void }) {
   async function signIn(): Promise<void> {
     const answer = await auth.login(email, password);
     if (answer.ok === true) {
-      await saveToken(String(answer.token ?? ""));
+      await tokens.save(String(answer.token ?? ""));
       onLogin();
     } else {
       fail(refusal(answer, "登录失败"));
@@ -103,8 +108,9 @@ export function LoginScreen({ onLogin }: { onLogin: () => void }) {
     setMessage(null);
   }
 
-  const emailInput = (
+  const emailInput = (id: string) => (
     <input
+      id={id}
       type="email"
       placeholder={EMAIL_PLACEHOLDER}
       value={email}
@@ -130,18 +136,20 @@ export function LoginScreen({ onLogin }: { onLogin: () => void }) {
             生成一部短剧
           </h1>
           <p className="lg-desc">从灵感到成片,AI 帮你写剧本、画分镜、出画面。</p>
-          <div className="lg-flow">
+          {/* A list: its items are flex items, which the window's accessibility tree drops
+              unless they carry a role of their own. */}
+          <div className="lg-flow" role="list">
             {FLOW.map((step, i) => (
               <Fragment key={step}>
-                {i > 0 && <i>→</i>}
-                <span>{step}</span>
+                {i > 0 && <i aria-hidden="true">→</i>}
+                <span role="listitem">{step}</span>
               </Fragment>
             ))}
           </div>
         </div>
       </div>
 
-      <div className="lg-form">
+      <main className="lg-form">
         <div className="lg-card">
           {stage === "form" && (
             <div className="lg-tabs">
@@ -159,16 +167,19 @@ export function LoginScreen({ onLogin }: { onLogin: () => void }) {
 
           {stage === "form" && mode === "login" && (
             <>
-              <Field label="邮箱">{emailInput}</Field>
-              <Field label="密码">
-                <input
-                  type="password"
-                  placeholder="登录密码"
-                  value={password}
-                  onChange={(e) => setPassword(e.target.value)}
-                  onKeyDown={onEnter(login)}
-                />
-              </Field>
+              <LgField label="邮箱">{emailInput}</LgField>
+              <LgField label="密码">
+                {(id) => (
+                  <input
+                    id={id}
+                    type="password"
+                    placeholder="登录密码"
+                    value={password}
+                    onChange={(e) => setPassword(e.target.value)}
+                    onKeyDown={onEnter(login)}
+                  />
+                )}
+              </LgField>
               <button className="lg-btn" disabled={busy} onClick={login}>
                 {busy ? "登录中…" : "登录"}
               </button>
@@ -178,24 +189,30 @@ export function LoginScreen({ onLogin }: { onLogin: () => void }) {
           {stage === "form" && mode === "register" && (
             <>
               <div className="lg-row">
-                <Field label="昵称">
-                  <input
-                    type="text"
-                    placeholder="你的昵称"
-                    value={nickname}
-                    onChange={(e) => setNickname(e.target.value)}
-                  />
-                </Field>
-                <Field label="邮箱">{emailInput}</Field>
+                <LgField label="昵称">
+                  {(id) => (
+                    <input
+                      id={id}
+                      type="text"
+                      placeholder="你的昵称"
+                      value={nickname}
+                      onChange={(e) => setNickname(e.target.value)}
+                    />
+                  )}
+                </LgField>
+                <LgField label="邮箱">{emailInput}</LgField>
               </div>
-              <Field label="密码">
-                <input
-                  type="password"
-                  placeholder="至少 6 位"
-                  value={password}
-                  onChange={(e) => setPassword(e.target.value)}
-                />
-              </Field>
+              <LgField label="密码">
+                {(id) => (
+                  <input
+                    id={id}
+                    type="password"
+                    placeholder="至少 6 位"
+                    value={password}
+                    onChange={(e) => setPassword(e.target.value)}
+                  />
+                )}
+              </LgField>
               <button className="lg-btn" disabled={busy} onClick={register}>
                 {busy ? "注册中…" : "注册"}
               </button>
@@ -213,18 +230,21 @@ export function LoginScreen({ onLogin }: { onLogin: () => void }) {
                 <b>{email}</b>
               </div>
               <div className="lg-row">
-                <Field label="6 位验证码">
-                  <input
-                    autoFocus
-                    className="lg-code"
-                    type="text"
-                    maxLength={6}
-                    placeholder="000000"
-                    value={code}
-                    onChange={(e) => setCode(e.target.value)}
-                    onKeyDown={onEnter(verify)}
-                  />
-                </Field>
+                <LgField label="6 位验证码">
+                  {(id) => (
+                    <input
+                      id={id}
+                      autoFocus
+                      className="lg-code"
+                      type="text"
+                      maxLength={6}
+                      placeholder="000000"
+                      value={code}
+                      onChange={(e) => setCode(e.target.value)}
+                      onKeyDown={onEnter(verify)}
+                    />
+                  )}
+                </LgField>
                 <button className="lg-resend" onClick={resend}>
                   重发
                 </button>
@@ -238,10 +258,17 @@ export function LoginScreen({ onLogin }: { onLogin: () => void }) {
             </>
           )}
 
-          {message && <div className={`lg-msg ${message.kind}`}>{message.text}</div>}
+          {message && (
+            <div
+              className={`lg-msg ${message.kind}`}
+              role={message.kind === "err" ? "alert" : "status"}
+            >
+              {message.text}
+            </div>
+          )}
         </div>
         <div className="lg-foot">© 2026 织影工坊</div>
-      </div>
+      </main>
     </div>
   );
 }

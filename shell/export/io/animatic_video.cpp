@@ -79,10 +79,11 @@ void draw_shot_card(Picture& picture, const Shot& shot, FrameState state) {
   draw_placeholder_box(
       picture.cr(), {24 * u, 24 * u, picture.width() - 48 * u, picture.height() - 48 * u}, 2 * u);
   double y = picture.height() * 0.2;
-  y += picture.centred("镜头 " + std::to_string(shot.number) +
-                           "  <span weight=\"normal\" size=\"60%\" foreground=\"#606060\">" +
-                           markup_escaped(seconds_text(shot_duration_ms(shot) / 1000.0)) + "</span>",
-                       56, true, y, 0.1);
+  y +=
+      picture.centred("镜头 " + std::to_string(shot.number) +
+                          "  <span weight=\"normal\" size=\"60%\" foreground=\"#606060\">" +
+                          markup_escaped(seconds_text(shot_duration_ms(shot) / 1000.0)) + "</span>",
+                      56, true, y, 0.1);
   y += 22 * u;
   y += picture.centred(field_markup("场景", single_line(shot.scene)), 28, false, y, 0.1, 2);
   y += 10 * u;

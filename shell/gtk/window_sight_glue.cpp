@@ -70,7 +70,7 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 }  // namespace
 
 void watch_window_sight(GtkWindow* window, WebKitWebView* view) {
-  auto* watch = new SightWatch{view};
+  auto* watch = new SightWatch{view, 0, {}, {}};
   g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&watch->view));
   watch->sight.mapped = gtk_widget_get_mapped(GTK_WIDGET(window));
   g_object_set_data_full(G_OBJECT(window), "plotloom-window-sight", watch, forget);

@@ -127,7 +127,12 @@ async function ourSide(counted, account, side) {
     await session.execute("document.querySelector('.board .card').click()");
     await shows(session, ".board .card.sel");
     await clickText(session, ".insp .if button", "生成首帧");
-    for (const css of [".board .card .gen-ov .spin", ".insp .pv-gen .spin", ".dock .ms", ".sr-dot.gen"]) {
+    for (const css of [
+      ".board .card .gen-ov .spin",
+      ".insp .pv-gen .spin",
+      ".dock .ms",
+      ".sr-dot.gen",
+    ]) {
       await shows(session, css);
     }
     // The focus is in the page, on nothing that blinks.
@@ -147,7 +152,8 @@ async function ourSide(counted, account, side) {
     await control.send("uncover");
     if (counted) {
       for (const times of [hiddenPolls, coveredPolls]) {
-        for (let i = 1; i < times.length; i++) (pollGaps[side] ??= []).push(times[i] - times[i - 1]);
+        for (let i = 1; i < times.length; i++)
+          (pollGaps[side] ??= []).push(times[i] - times[i - 1]);
       }
     }
   } finally {

@@ -29,8 +29,7 @@ async function windowOf(binaryPath, args) {
   return { ...win, close: () => closeWindow(win).finally(remove) };
 }
 
-const elements = (session) =>
-  session.execute("return document.getElementsByTagName('*').length");
+const elements = (session) => session.execute("return document.getElementsByTagName('*').length");
 
 async function useCycle(session, cycle, episodes) {
   for (let n = 1; n <= 5; n++) {
@@ -78,7 +77,9 @@ try {
     ours[when].push(pssMiB(programOf(win)));
     minimal[when].push(pssMiB(programOf(floor)));
     nodes[when] = await elements(session);
-    log(`${when}: ours ${ours[when].at(-1).toFixed(0)} MiB, minimal ${minimal[when].at(-1).toFixed(0)} MiB, ${nodes[when]} elements`);
+    log(
+      `${when}: ours ${ours[when].at(-1).toFixed(0)} MiB, minimal ${minimal[when].at(-1).toFixed(0)} MiB, ${nodes[when]} elements`,
+    );
   };
   try {
     await shows(floor.session, "body");
@@ -93,7 +94,8 @@ try {
 
     for (let cycle = 0; cycle < CYCLES; cycle++) {
       await useCycle(session, cycle, EPISODES);
-      if (cycle % 10 === 9) log(`cycle ${cycle + 1}: ours ${pssMiB(programOf(win)).toFixed(0)} MiB`);
+      if (cycle % 10 === 9)
+        log(`cycle ${cycle + 1}: ours ${pssMiB(programOf(win)).toFixed(0)} MiB`);
     }
     await read("cycles");
 

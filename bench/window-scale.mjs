@@ -91,11 +91,16 @@ try {
     figure,
     unit,
     lowerIsBetter: true,
-    ours: { label: `${LABEL}, ${BIG.episodes} episodes × ${BIG.shots} shots`, samples: samples.big },
+    ours: {
+      label: `${LABEL}, ${BIG.episodes} episodes × ${BIG.shots} shots`,
+      samples: samples.big,
+    },
     comparator: { label: `${LABEL}, 1 episode × ${BIG.shots} shots`, samples: samples.small },
     target,
   });
-  rows.push(pair("real window: open the workspace from the gallery", "ms", open, "≤ 3× comparator"));
+  rows.push(
+    pair("real window: open the workspace from the gallery", "ms", open, "≤ 3× comparator"),
+  );
   rows.push(pair("real window: PSS after opening (whole tree)", "MiB", pss, null));
 
   // Switching episodes on the big drama's board.
@@ -103,7 +108,11 @@ try {
     const win = await signedIn(big);
     try {
       await openDrama(win.session, BIG.episodes);
-      await timeUntilInWindow(win.session, tab("分镜板"), `return document.querySelector(".board .card") !== null;`);
+      await timeUntilInWindow(
+        win.session,
+        tab("分镜板"),
+        `return document.querySelector(".board .card") !== null;`,
+      );
       const samples = [];
       for (let round = 0; round < WARM_UP + ROUNDS; round++) {
         const target = 1 + (round % (BIG.episodes - 1));
@@ -149,7 +158,11 @@ try {
       const fullRender = [];
       const pollUpdate = [];
       for (let round = 0; round < WARM_UP + ROUNDS; round++) {
-        await timeUntilInWindow(session, tab("剧本"), `return document.querySelector(".board") === null;`);
+        await timeUntilInWindow(
+          session,
+          tab("剧本"),
+          `return document.querySelector(".board") === null;`,
+        );
         const full = await timeUntilInWindow(
           session,
           tab("分镜板"),

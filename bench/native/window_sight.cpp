@@ -46,7 +46,8 @@ std::vector<Window> shown_windows_of(Display* display, long pid) {
   }
   for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes attributes{};
-    if (pid_of(display, children[i]) == pid && XGetWindowAttributes(display, children[i], &attributes) &&
+    if (pid_of(display, children[i]) == pid &&
+        XGetWindowAttributes(display, children[i], &attributes) &&
         attributes.map_state == IsViewable && attributes.c_class == InputOutput) {
       found.push_back(children[i]);
     }
@@ -88,10 +89,10 @@ int main(int argc, char** argv) {
       XSetWindowAttributes attributes{};
       attributes.override_redirect = True;
       attributes.background_pixel = BlackPixel(display, screen);
-      cover = XCreateWindow(display, DefaultRootWindow(display), 0, 0,
-                            DisplayWidth(display, screen), DisplayHeight(display, screen), 0,
-                            CopyFromParent, InputOutput, CopyFromParent,
-                            CWOverrideRedirect | CWBackPixel, &attributes);
+      cover =
+          XCreateWindow(display, DefaultRootWindow(display), 0, 0, DisplayWidth(display, screen),
+                        DisplayHeight(display, screen), 0, CopyFromParent, InputOutput,
+                        CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
       XMapRaised(display, cover);
     } else if (command == "uncover" && cover) {
       XDestroyWindow(display, cover);

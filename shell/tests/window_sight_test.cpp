@@ -11,10 +11,9 @@ TEST(WindowSight, SeenOnlyWhenMappedNotIconifiedAndNotFullyCovered) {
     bool seen;
   };
   const Case cases[] = {
-      {{true, false, false}, true},
-      {{false, false, false}, false},  // hidden or withdrawn
-      {{true, true, false}, false},    // minimised (a window manager may keep it mapped)
-      {{true, false, true}, false},    // covered by other windows
+      {{true, false, false}, true}, {{false, false, false}, false},  // hidden or withdrawn
+      {{true, true, false}, false},  // minimised (a window manager may keep it mapped)
+      {{true, false, true}, false},  // covered by other windows
       {{false, true, true}, false},
   };
   for (const Case& c : cases) {

@@ -36,8 +36,8 @@ class WindowSightWindow : public ::testing::Test {
     view = WEBKIT_WEB_VIEW(webkit_web_view_new());
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     watch_window_sight(GTK_WINDOW(window), view);
-    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event,
-                                                          gpointer loads) {
+    g_signal_connect(view, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer loads) {
                        if (event == WEBKIT_LOAD_FINISHED) ++*static_cast<int*>(loads);
                      }),
                      &loads);

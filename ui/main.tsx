@@ -1,13 +1,18 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./app/App";
+import { apiClient, clearToken, loadToken, saveToken } from "./core/api";
+import type { TokenStore } from "./core/session";
 import { followSight } from "./core/sight";
 import "./styles/theme.css";
+
+// The one place the real service client and token store are made.
+const tokens: TokenStore = { load: loadToken, save: saveToken, clear: clearToken };
 
 followSight(window);
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <App />
+    <App api={apiClient} tokens={tokens} />
   </StrictMode>,
 );

@@ -1,16 +1,10 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Envelope } from "../core/api";
+import { scriptedApi, type ScriptedApi, type ScriptedReply } from "../testing/scriptedApi";
 import type { DramaWorkspaceProps } from "../workspace/frame/DramaWorkspace";
 import { App } from "./App";
-import * as api from "../core/api";
 
-vi.mock("../core/api", () => ({
-  auth: { balance: vi.fn(), getSettings: vi.fn(), saveSettings: vi.fn() },
-  apiClient: {},
-  loadToken: vi.fn(),
-  clearToken: vi.fn(),
-  saveToken: vi.fn(),
-}));
 vi.mock("../gallery/ProjectGallery", () => ({
   ProjectGallery: ({ onOpen }: { onOpen: (id: string) => void }) => (
     <button onClick={() => onOpen("d-1")}>打开剧</button>
@@ -24,18 +18,18 @@ vi.mock("../workspace/frame/DramaWorkspace", () => ({
   },
 }));
 
-const mocked = vi.mocked(api, true);
+let service: ScriptedApi;
+const tokens = { load: vi.fn<() => Promise<string>>(), save: vi.fn(), clear: vi.fn() };
 
-function balanceAnswers(...answers: (api.BalanceAnswer | Error)[]) {
-  for (const a of answers) {
-    if (a instanceof Error) mocked.auth.balance.mockRejectedValueOnce(a);
-    else mocked.auth.balance.mockResolvedValueOnce(a);
-  }
+/** The answers of the next balance requests, in order; a request after them stays unanswered. */
+function balanceAnswers(...answers: ScriptedReply[]) {
+  const queue = [...answers];
+  service.auto("auth.balance", () => queue.shift() ?? new Promise<Envelope>(() => {}));
 }
 
 async function start(token: string) {
-  mocked.loadToken.mockResolvedValue(token);
-  render(<App />);
+  tokens.load.mockResolvedValue(token);
+  render(<App api={service.api} tokens={tokens} />);
   expect(screen.getByText("启动中…")).toBeTruthy();
   await screen.findByText(/织影工坊|登录/, { selector: ".logo, .lg-tabs button" });
 }
@@ -45,7 +39,8 @@ const avatar = () => screen.getByTitle("登出").textContent;
 const balance = () => document.querySelector(".bal")?.textContent ?? null;
 
 beforeEach(() => {
-  mocked.clearToken.mockResolvedValue(undefined);
+  service = scriptedApi();
+  tokens.clear.mockResolvedValue(undefined);
   workspace = undefined;
 });
 afterEach(() => {
@@ -57,8 +52,8 @@ describe("start-up gate", () => {
   it("with no stored token shows sign-in and sends no request", async () => {
     await start("");
     expect(signInShown()).toBe(true);
-    expect(mocked.auth.balance).not.toHaveBeenCalled();
-    expect(mocked.clearToken).not.toHaveBeenCalled();
+    expect(service.count("auth.balance")).toBe(0);
+    expect(tokens.clear).not.toHaveBeenCalled();
   });
 
   it.each(["token expired", "会话已失效", "unknown session"])(
@@ -67,11 +62,11 @@ describe("start-up gate", () => {
       balanceAnswers({ ok: false, error });
       await start("tok");
       expect(signInShown()).toBe(true);
-      expect(mocked.clearToken).toHaveBeenCalledTimes(1);
+      expect(tokens.clear).toHaveBeenCalledTimes(1);
     },
   );
 
-  it.each<[string, api.BalanceAnswer | Error]>([
+  it.each<[string, ScriptedReply]>([
     ["a capitalised Token", { ok: false, error: "Token expired" }],
     ["another refusal", { ok: false, error: "服务维护中" }],
     ["a refusal without error", { ok: false }],
@@ -80,7 +75,7 @@ describe("start-up gate", () => {
     balanceAnswers(reply);
     await start("tok");
     expect(signInShown()).toBe(false);
-    expect(mocked.clearToken).not.toHaveBeenCalled();
+    expect(tokens.clear).not.toHaveBeenCalled();
     expect(balance()).toBeNull();
     expect(avatar()).toBe("我");
   });
@@ -99,7 +94,7 @@ describe("signed in", () => {
     await start("tok");
     fireEvent.click(screen.getByTitle("登出"));
     await waitFor(() => expect(signInShown()).toBe(true));
-    expect(mocked.clearToken).toHaveBeenCalledTimes(1);
+    expect(tokens.clear).toHaveBeenCalledTimes(1);
   });
 
   it("passes balance 0 to a drama opened without account info", async () => {
@@ -115,8 +110,8 @@ describe("signed in", () => {
     balanceAnswers({ ok: true, display_name: "阿明", balance_yuan: 5 });
     await start("tok");
     fireEvent.click(screen.getByText("打开剧"));
-    let answerRefresh: (a: api.BalanceAnswer) => void = () => {};
-    mocked.auth.balance.mockReturnValueOnce(new Promise((r) => (answerRefresh = r)));
+    let answerRefresh: (a: Envelope) => void = () => {};
+    balanceAnswers(new Promise((r) => (answerRefresh = r)));
     act(() => workspace!.onBalance(4.68));
     act(() => workspace!.onBack());
     expect(balance()).toBe("余额 ¥4.68");

@@ -1,7 +1,7 @@
 import { useEffect, useState } from "react";
 import { ProjectGallery } from "../gallery/ProjectGallery";
 import { DramaWorkspace } from "../workspace/frame/DramaWorkspace";
-import { apiClient, auth, clearToken, loadToken, type Id } from "../core/api";
+import type { ApiClient, Id } from "../core/api";
 import { Lifetime } from "../core/lifetime";
 import { LoginScreen } from "./account/LoginScreen";
 import { SettingsDialog } from "./account/SettingsDialog";
@@ -12,12 +12,19 @@ import {
   readBalanceAnswer,
   type AccountInfo,
   type RefreshResult,
+  type TokenStore,
 } from "../core/session";
 
 type SignedIn = "unknown" | "yes" | "no";
 type Route = { name: "projects" } | { name: "drama"; id: Id };
 
-export function App() {
+export interface AppProps {
+  /** The service client; main.tsx makes the real one, tests a scripted one. */
+  api: ApiClient;
+  tokens: TokenStore;
+}
+
+export function App({ api, tokens }: AppProps) {
   const [signedIn, setSignedIn] = useState<SignedIn>("unknown");
   const [route, setRoute] = useState<Route>({ name: "projects" });
   const [account, setAccount] = useState<AccountInfo | null>(null);
@@ -26,7 +33,7 @@ export function App() {
   /** Fetches the balance; the account info changes only on "ok". */
   async function refreshAccount(): Promise<RefreshResult> {
     try {
-      const read = readBalanceAnswer(await auth.balance());
+      const read = readBalanceAnswer(await api.auth.balance());
       if (read.result === "ok") setAccount(read.account);
       return read.result;
     } catch {
@@ -39,9 +46,11 @@ export function App() {
     () =>
       new Lifetime({
         start: () =>
-          void decideSignedIn({ loadToken, refreshAccount, clearToken }).then((yes) =>
-            setSignedIn(yes ? "yes" : "no"),
-          ),
+          void decideSignedIn({
+            loadToken: tokens.load,
+            refreshAccount,
+            clearToken: tokens.clear,
+          }).then((yes) => setSignedIn(yes ? "yes" : "no")),
         stop: () => {},
         resume: () => {},
       }),
@@ -59,6 +68,8 @@ export function App() {
   if (signedIn === "no") {
     return (
       <LoginScreen
+        api={api}
+        tokens={tokens}
         onLogin={async () => {
           await refreshAccount();
           setSignedIn("yes");
@@ -71,7 +82,7 @@ export function App() {
     return (
       <DramaWorkspace
         id={route.id}
-        api={apiClient}
+        api={api}
         balance={account?.balance ?? 0}
         onBalance={(balance) => setAccount((a) => (a ? { ...a, balance } : a))}
         onBack={() => {
@@ -83,7 +94,7 @@ export function App() {
   }
 
   async function signOut() {
-    await clearToken();
+    await tokens.clear();
     setSignedIn("no");
   }
 
@@ -111,9 +122,10 @@ export function App() {
           {avatarLetter(account)}
         </button>
       </div>
-      <ProjectGallery onOpen={(id) => setRoute({ name: "drama", id })} />
+      <ProjectGallery api={api} onOpen={(id) => setRoute({ name: "drama", id })} />
       {settingsOpen && (
         <SettingsDialog
+          api={api}
           onClose={() => setSettingsOpen(false)}
           onProfile={(name) => setAccount((a) => (a ? { ...a, name } : a))}
         />

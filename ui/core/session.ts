@@ -34,6 +34,13 @@ export function readBalanceAnswer(
   return { result: namesSession(error) ? "invalid" : "neterr" };
 }
 
+/** Where the session token is kept: the shell's token store, through the bridge. */
+export interface TokenStore {
+  load: () => Promise<string>;
+  save: (token: string) => Promise<void>;
+  clear: () => Promise<void>;
+}
+
 export interface StartupSteps {
   loadToken: () => Promise<string>;
   refreshAccount: () => Promise<RefreshResult>;

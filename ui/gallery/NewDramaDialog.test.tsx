@@ -1,27 +1,24 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, expect, it, vi } from "vitest";
+import { scriptedApi, type ScriptedApi } from "../testing/scriptedApi";
 import { NewDramaDialog } from "./NewDramaDialog";
 
-afterEach(() => {
-  cleanup();
-  vi.unstubAllGlobals();
-});
+// The service answers only when the test says so, to look at the dialog while it is busy.
+let service: ScriptedApi;
+const creates = () => service.count("drama.create");
 
-// fetch answers only when the test says so, to look at the dialog while it is busy.
-function deferredFetch() {
-  let answer!: (body: string) => void;
-  const fetch = vi.fn(
-    () => new Promise<Response>((resolve) => (answer = (body) => resolve(new Response(body)))),
-  );
-  vi.stubGlobal("fetch", fetch);
-  return { fetch, answer: (body: string) => answer(body) };
-}
+beforeEach(() => {
+  service = scriptedApi();
+});
+afterEach(cleanup);
 
 function open() {
   const onClose = vi.fn();
   const onCreated = vi.fn();
-  const { container } = render(<NewDramaDialog onClose={onClose} onCreated={onCreated} />);
+  const { container } = render(
+    <NewDramaDialog api={service.api} onClose={onClose} onCreated={onCreated} />,
+  );
   const backdrop = container.querySelector(".modal-bg") as HTMLElement;
   return { onClose, onCreated, backdrop, user: userEvent.setup() };
 }
@@ -34,16 +31,14 @@ async function fill(user: ReturnType<typeof userEvent.setup>, title: string, log
 }
 
 it("asks for the title and logline and sends nothing while either is blank", async () => {
-  const { fetch } = deferredFetch();
   const { user } = open();
   await fill(user, "   ", "被害死的千金重生");
   await user.click(screen.getByRole("button", { name: "AI 生成" }));
   expect(document.querySelector(".msg.err")?.textContent).toBe("请填写剧名和一句话故事");
-  expect(fetch).not.toHaveBeenCalled();
+  expect(creates()).toBe(0);
 });
 
 it("filters what is typed into the numeric fields", async () => {
-  deferredFetch();
   const { user } = open();
   await user.type(field("计划集数(选填)"), "-2a4.");
   await user.type(field("每集时长/分钟(选填)"), "1.2.3x");
@@ -52,13 +47,12 @@ it("filters what is typed into the numeric fields", async () => {
 });
 
 it("is busy and cannot be closed while creating, then hands over the new id", async () => {
-  const { fetch, answer } = deferredFetch();
   const { user, onClose, onCreated, backdrop } = open();
   await fill(user, "重生之复仇千金", "被害死的千金重生");
   await user.type(field("计划集数(选填)"), "24");
   await user.click(screen.getByRole("button", { name: "AI 生成" }));
 
-  expect(fetch).toHaveBeenCalledTimes(1);
+  expect(creates()).toBe(1);
   expect(screen.getByText("⏳ 正在搭建 24 集骨架,马上进工作台…")).toBeTruthy();
   expect((screen.getByRole("button", { name: "生成中…" }) as HTMLButtonElement).disabled).toBe(
     true,
@@ -67,17 +61,16 @@ it("is busy and cannot be closed while creating, then hands over the new id", as
   fireEvent.click(backdrop);
   expect(onClose).not.toHaveBeenCalled();
 
-  answer('{"ok":true,"drama_id":42}');
+  service.answer("drama.create", { ok: true, drama_id: 42 });
   await vi.waitFor(() => expect(onCreated).toHaveBeenCalledWith(42));
   expect(onClose).not.toHaveBeenCalled();
 });
 
 it("shows a refusal, keeps the fields and lets the user retry", async () => {
-  const { fetch, answer } = deferredFetch();
   const { user, onCreated } = open();
   await fill(user, "剧名", "一句话");
   await user.click(screen.getByRole("button", { name: "AI 生成" }));
-  answer('{"ok":false,"error":"余额不足"}');
+  service.answer("drama.create", { ok: false, error: "余额不足" });
 
   const button = await screen.findByRole("button", { name: "AI 生成" });
   expect(document.querySelector(".msg.err")?.textContent).toBe("余额不足");
@@ -86,12 +79,11 @@ it("shows a refusal, keeps the fields and lets the user retry", async () => {
   expect(onCreated).not.toHaveBeenCalled();
 
   await user.click(button);
-  expect(fetch).toHaveBeenCalledTimes(2);
+  expect(creates()).toBe(2);
   expect(document.querySelector(".msg.err")).toBeNull();
 });
 
 it("closes on a click on the backdrop or 取消, not on the panel", async () => {
-  deferredFetch();
   const { user, onClose, backdrop } = open();
   await user.click(screen.getByRole("heading", { name: "✨ 新建短剧" }));
   await user.click(field("剧名"));

@@ -1,5 +1,5 @@
 import { useId, useState, type CSSProperties, type MouseEvent } from "react";
-import { drama, type Id } from "../core/api";
+import type { ApiClient, Id } from "../core/api";
 import {
   emptyFields,
   filterEpisodeCount,
@@ -32,11 +32,13 @@ const PROGRESS_STYLE: CSSProperties = { fontSize: 12.5, color: "var(--ac2)", mar
 const SUBMIT_STYLE: CSSProperties = { width: "auto", marginTop: 0 };
 
 export interface NewDramaDialogProps {
+  /** The service client; tests hand in a scripted one. */
+  api: ApiClient;
   onClose: () => void;
   onCreated: (id: Id) => void;
 }
 
-export function NewDramaDialog({ onClose, onCreated }: NewDramaDialogProps) {
+export function NewDramaDialog({ api, onClose, onCreated }: NewDramaDialogProps) {
   const [fields, setFields] = useState<NewDramaFields>(emptyFields);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState("");
@@ -59,7 +61,7 @@ export function NewDramaDialog({ onClose, onCreated }: NewDramaDialogProps) {
     }
     setBusy(true);
     setError("");
-    const outcome = await submitNewDrama(fields, drama.create);
+    const outcome = await submitNewDrama(fields, api.drama.create);
     if ("created" in outcome) onCreated(outcome.created);
     else setError(outcome.error);
     setBusy(false);

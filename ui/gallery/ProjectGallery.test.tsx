@@ -1,5 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
+import type { Envelope } from "../core/api";
+import { scriptedApi } from "../testing/scriptedApi";
 import { ProjectGallery } from "./ProjectGallery";
 
 const dramas = [
@@ -17,15 +19,11 @@ const dramas = [
   { id: "d", title: "第四部", genre: [], status: "draft", episode_count: 3 },
 ];
 
-// Answers every request from a routing function; records the paths asked for.
-function serve(route: (path: string, body?: string) => unknown) {
-  const fetch = vi.fn(async (url: string, init?: RequestInit) => {
-    const path = new URL(url).pathname;
-    return new Response(JSON.stringify(route(path, init?.body as string | undefined)));
-  });
-  vi.stubGlobal("fetch", fetch);
-  const calls = (path: string) => fetch.mock.calls.filter(([url]) => url.endsWith(path)).length;
-  return { fetch, calls };
+// Answers the list and the create at once from a routing function by operation.
+function serve(route: (op: string) => Envelope) {
+  const service = scriptedApi();
+  for (const op of ["drama.list", "drama.create"]) service.auto(op, () => route(op));
+  return { api: service.api, calls: service.count };
 }
 
 beforeEach(() => {
@@ -34,14 +32,13 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   vi.useRealTimers();
-  vi.unstubAllGlobals();
 });
 
 const settle = () => act(() => vi.advanceTimersByTimeAsync(0));
 
 it("shows loading, then the create card and one card per drama in list order", async () => {
-  serve(() => ({ ok: true, dramas }));
-  const { container } = render(<ProjectGallery onOpen={() => {}} />);
+  const { api } = serve(() => ({ ok: true, dramas }));
+  const { container } = render(<ProjectGallery api={api} onOpen={() => {}} />);
   expect(container.querySelector(".center")?.textContent).toBe("加载中…");
   await settle();
 
@@ -74,13 +71,11 @@ it("shows loading, then the create card and one card per drama in list order", a
 });
 
 it("opens a drama by its card, and a created one through the dialog", async () => {
-  serve((path) =>
-    path === "/api/dramas"
-      ? { ok: true, dramas: dramas.slice(1) }
-      : { ok: true, drama_id: "new-1" },
+  const { api } = serve((op) =>
+    op === "drama.list" ? { ok: true, dramas: dramas.slice(1) } : { ok: true, drama_id: "new-1" },
   );
   const onOpen = vi.fn();
-  const { container } = render(<ProjectGallery onOpen={onOpen} />);
+  const { container } = render(<ProjectGallery api={api} onOpen={onOpen} />);
   await settle();
   fireEvent.click(screen.getByText("两题材"));
   expect(onOpen).toHaveBeenLastCalledWith("c");
@@ -96,8 +91,8 @@ it("opens a drama by its card, and a created one through the dialog", async () =
 });
 
 it("an empty or refused list shows only the create card", async () => {
-  serve(() => ({ ok: false, error: "服务繁忙" }));
-  const { container } = render(<ProjectGallery onOpen={() => {}} />);
+  const { api } = serve(() => ({ ok: false, error: "服务繁忙" }));
+  const { container } = render(<ProjectGallery api={api} onOpen={() => {}} />);
   await settle();
   const cards = container.querySelectorAll(".grid.project-grid > .dcard");
   expect([...cards].map((c) => c.className)).toEqual(["dcard new"]);
@@ -105,7 +100,7 @@ it("an empty or refused list shows only the create card", async () => {
 
 it("polls while a cover is pending, shows it when it arrives, and stops on unmount", async () => {
   let covered = false;
-  const { calls } = serve(() => ({
+  const { api, calls } = serve(() => ({
     ok: true,
     dramas: [
       {
@@ -116,11 +111,11 @@ it("polls while a cover is pending, shows it when it arrives, and stops on unmou
       },
     ],
   }));
-  const { container, unmount } = render(<ProjectGallery onOpen={() => {}} />);
+  const { container, unmount } = render(<ProjectGallery api={api} onOpen={() => {}} />);
   await settle();
-  const before = calls("/api/dramas");
+  const before = calls("drama.list");
   await act(() => vi.advanceTimersByTimeAsync(3000));
-  expect(calls("/api/dramas")).toBe(before + 1);
+  expect(calls("drama.list")).toBe(before + 1);
   expect(container.querySelector(".cov-badge")).not.toBeNull();
 
   covered = true;
@@ -128,18 +123,18 @@ it("polls while a cover is pending, shows it when it arrives, and stops on unmou
   expect(container.querySelector(".cov-badge")).toBeNull();
   expect(container.querySelector("img.cov-img")).not.toBeNull();
   await act(() => vi.advanceTimersByTimeAsync(9000));
-  expect(calls("/api/dramas")).toBe(before + 2);
+  expect(calls("drama.list")).toBe(before + 2);
 
   unmount();
 
   // A running poll dies with the gallery.
   covered = false;
-  const again = render(<ProjectGallery onOpen={() => {}} />);
+  const again = render(<ProjectGallery api={api} onOpen={() => {}} />);
   await settle();
   expect(vi.getTimerCount()).toBe(1);
-  const polled = calls("/api/dramas");
+  const polled = calls("drama.list");
   again.unmount();
   expect(vi.getTimerCount()).toBe(0);
   await act(() => vi.advanceTimersByTimeAsync(9000));
-  expect(calls("/api/dramas")).toBe(polled);
+  expect(calls("drama.list")).toBe(polled);
 });

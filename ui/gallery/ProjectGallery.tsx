@@ -1,19 +1,23 @@
 import { useEffect, useState } from "react";
-import { drama, type Id } from "../core/api";
+import type { ApiClient, Id } from "../core/api";
 import { browserClock } from "../core/polls";
 import type { DramaListItem } from "../core/records";
 import { coverEmoji, genreTags, statusLine } from "./cards";
-import { GalleryStore, initialGalleryState } from "./galleryStore";
+import { useStore } from "../widgets/useStore";
+import { GalleryStore } from "./galleryStore";
 import { NewDramaDialog } from "./NewDramaDialog";
 
-export function ProjectGallery({ onOpen }: { onOpen: (id: Id) => void }) {
-  const [state, setState] = useState(initialGalleryState);
-  const [dialogOpen, setDialogOpen] = useState(false);
+export interface ProjectGalleryProps {
+  /** The service client; tests hand in a scripted one. */
+  api: ApiClient;
+  onOpen: (id: Id) => void;
+}
 
-  const [store] = useState(
-    () => new GalleryStore({ list: drama.list, clock: browserClock, onChange: setState }),
-  );
+export function ProjectGallery({ api, onOpen }: ProjectGalleryProps) {
+  const [dialogOpen, setDialogOpen] = useState(false);
+  const [store] = useState(() => new GalleryStore({ list: api.drama.list, clock: browserClock }));
   useEffect(() => store.mount(), [store]);
+  const state = useStore(store);
 
   return (
     <div className="body projects-page">
@@ -35,6 +39,7 @@ export function ProjectGallery({ onOpen }: { onOpen: (id: Id) => void }) {
       )}
       {dialogOpen && (
         <NewDramaDialog
+          api={api}
           onClose={() => setDialogOpen(false)}
           onCreated={(id) => {
             setDialogOpen(false);

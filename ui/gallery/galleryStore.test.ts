@@ -26,7 +26,8 @@ function setup() {
     clearInterval: vi.fn((handle: unknown) => clearInterval(handle as number)),
   };
   const states: GalleryState[] = [];
-  const store = new GalleryStore({ list, clock, onChange: (s) => states.push(s) });
+  const store = new GalleryStore({ list, clock });
+  store.subscribe(() => states.push(store.getState()));
   const answer = async (i: number, reply: Envelope) => {
     requests[i].resolve(reply);
     await vi.advanceTimersByTimeAsync(0);

@@ -23,11 +23,11 @@ export const initialGalleryState: GalleryState = { dramas: [], loading: true };
 export interface GalleryDeps {
   list: () => Promise<DramaListAnswer>;
   clock: Clock;
-  onChange: (state: GalleryState) => void;
 }
 
 export class GalleryStore {
   private state = initialGalleryState;
+  private readonly listeners = new Set<() => void>();
   private readonly polls: PollScheduler;
   private readonly lifetime = new Lifetime({
     start: () => void this.start(),
@@ -45,9 +45,14 @@ export class GalleryStore {
     this.polls = new PollScheduler(deps.clock);
   }
 
-  getState(): GalleryState {
-    return this.state;
-  }
+  // ---- reading and subscribing (useSyncExternalStore) ----
+
+  getState = (): GalleryState => this.state;
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
 
   isPolling(): boolean {
     return this.polls.has(COVER_POLL);
@@ -110,6 +115,6 @@ export class GalleryStore {
 
   private update(patch: Partial<GalleryState>): void {
     this.state = { ...this.state, ...patch };
-    this.deps.onChange(this.state);
+    for (const listener of [...this.listeners]) listener();
   }
 }

@@ -27,6 +27,8 @@ export interface ScriptedApi {
   fail(op: string, error: Error): void;
   /** How many calls of `op` were sent. */
   count(op: string): number;
+  /** The arguments of every call of `op`, oldest first. */
+  argsOf(op: string): unknown[][];
   /** Answers every future call of `op` at once with `reply`. */
   auto(op: string, reply: Envelope | ((...args: unknown[]) => ScriptedReply)): void;
 }
@@ -85,6 +87,7 @@ export function scriptedApi(): ScriptedApi {
     answer: (op, reply) => oldest(op).answer(reply),
     fail: (op, error) => oldest(op).fail(error),
     count: (op) => calls.filter((c) => c.op === op).length,
+    argsOf: (op) => calls.filter((c) => c.op === op).map((c) => c.args),
     auto: (op, reply) => autos.set(op, reply),
   };
 }

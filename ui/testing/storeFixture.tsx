@@ -2,12 +2,16 @@
 // showing a drama, with every request it sends scripted, and a component that
 // renders a pane with the store's live state.
 
-import { scriptedApi } from "./scriptedApi";
-import type { DramaRecord } from "../workspace/model/records";
+import { scriptedApi, type ScriptedApi } from "./scriptedApi";
+import { sameId, type DramaRecord, type Id, type ShotRecord } from "../workspace/model/records";
 import type { WorkspaceState } from "../workspace/model/state";
 import type { WorkspaceStore } from "../workspace/model/store";
-import { useWorkspace } from "../workspace/model/useWorkspace";
 import { createWorkspaceStore } from "../workspace/frame/wiring";
+
+// The feature tests make their stores as the frame does, through here, so no
+// feature folder imports the frame.
+export { createWorkspaceStore };
+import { useStore } from "../widgets/useStore";
 
 export const DRAMA: DramaRecord = {
   id: 9,
@@ -28,26 +32,50 @@ export const DRAMA: DramaRecord = {
 };
 
 /** A store already showing `drama`, with everything it sends scripted. */
-
-/** A store already showing `drama`, with everything it sends scripted. */
-export async function storeShowing(drama: DramaRecord) {
+export async function storeShowing(
+  drama: DramaRecord,
+  alert: (message: string) => void = () => {},
+) {
   const service = scriptedApi();
   service.auto("drama.get", { ok: true, drama });
-  const store = createWorkspaceStore({
-    id: 9,
-    api: service.api,
-    onBalance: () => {},
-    alert: () => {},
-  });
+  const store = createWorkspaceStore({ id: 9, api: service.api, onBalance: () => {}, alert });
   await store.loadDrama();
   return { store, service };
+}
+
+/** A store showing one written episode, open, with `shots`. */
+export function storeShowingShots(
+  shots: ShotRecord[],
+  alert: (message: string) => void = () => {},
+) {
+  const episode = { id: 1, episode_no: 1, status: "review", shots };
+  return storeShowing({ id: 9, title: "剧", episodes: [episode] }, alert);
+}
+
+/**
+ * Episode `episodeId` of `drama` arrives the way the service makes it: a
+ * reload shows it being written, the next one shows it as `drama` has it.
+ */
+export async function arrive(
+  store: WorkspaceStore,
+  service: ScriptedApi,
+  drama: DramaRecord,
+  episodeId: Id,
+) {
+  const writing = (drama.episodes ?? []).map((episode) =>
+    sameId(episode.id, episodeId) ? { ...episode, status: "generating" } : episode,
+  );
+  service.auto("drama.get", { ok: true, drama: { ...drama, episodes: writing } });
+  await store.refreshDrama();
+  service.auto("drama.get", { ok: true, drama });
+  await store.refreshDrama();
 }
 
 type Pane = (props: { store: WorkspaceStore; state: WorkspaceState }) => React.ReactNode;
 
 /** Renders `view` with the store's live state, as the frame does. */
 export function Live({ store, view }: { store: WorkspaceStore; view: Pane }) {
-  const state = useWorkspace(store);
+  const state = useStore(store);
   const View = view;
   return <View store={store} state={state} />;
 }

@@ -1,14 +1,11 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
-import * as api from "../../core/api";
+import type { Envelope } from "../../core/api";
+import { scriptedApi, type ScriptedApi } from "../../testing/scriptedApi";
 import { LoginScreen } from "./LoginScreen";
 
-vi.mock("../../core/api", () => ({
-  auth: { login: vi.fn(), register: vi.fn(), verify: vi.fn(), resend: vi.fn() },
-  saveToken: vi.fn(),
-}));
-const auth = vi.mocked(api.auth);
-const saveToken = vi.mocked(api.saveToken);
+let service: ScriptedApi;
+const tokens = { load: vi.fn(), save: vi.fn<(token: string) => Promise<void>>(), clear: vi.fn() };
 let onLogin: Mock<() => void>;
 
 const field = (placeholder: string) => screen.getByPlaceholderText(placeholder) as HTMLInputElement;
@@ -33,7 +30,7 @@ function toRegister(nickname: string, email: string, password: string) {
 }
 
 async function toVerify() {
-  auth.register.mockResolvedValueOnce({ ok: true });
+  service.auto("auth.register", { ok: true });
   toRegister("阿明", "u@x.cn", "secret1");
   fireEvent.click(mainButton());
   await screen.findByPlaceholderText("000000");
@@ -41,9 +38,10 @@ async function toVerify() {
 
 beforeEach(() => {
   onLogin = vi.fn();
-  saveToken.mockResolvedValue(undefined);
-  auth.resend.mockResolvedValue({ ok: true });
-  render(<LoginScreen onLogin={onLogin} />);
+  service = scriptedApi();
+  tokens.save.mockResolvedValue(undefined);
+  service.auto("auth.resend", { ok: true });
+  render(<LoginScreen api={service.api} tokens={tokens} onLogin={onLogin} />);
 });
 afterEach(() => {
   cleanup();
@@ -59,24 +57,24 @@ describe("sign-in", () => {
     type("登录密码", password);
     fireEvent.click(mainButton());
     expect(message()).toBe("err: 请填写邮箱和密码");
-    expect(auth.login).not.toHaveBeenCalled();
+    expect(service.count("auth.login")).toBe(0);
   });
 
   it.each<[string, () => void, string]>([
     [
       "the service's error",
-      () => auth.login.mockResolvedValueOnce({ ok: false, error: "密码错误" }),
+      () => service.auto("auth.login", { ok: false, error: "密码错误" }),
       "密码错误",
     ],
-    ["the fallback", () => auth.login.mockResolvedValueOnce({ ok: false, error: "" }), "登录失败"],
+    ["the fallback", () => service.auto("auth.login", { ok: false, error: "" }), "登录失败"],
     [
       "a lost connection",
-      () => auth.login.mockRejectedValueOnce(new TypeError("Failed to fetch")),
+      () => service.auto("auth.login", () => new TypeError("Failed to fetch")),
       "连接失败:Failed to fetch",
     ],
     [
       "a body that is not JSON",
-      () => auth.login.mockRejectedValueOnce(new SyntaxError("Unexpected token '<'")),
+      () => service.auto("auth.login", () => new SyntaxError("Unexpected token '<'")),
       "连接失败:Unexpected token '<'",
     ],
   ])("shows %s and keeps what was typed", async (_case, reply, text) => {
@@ -86,23 +84,21 @@ describe("sign-in", () => {
     fireEvent.keyDown(field("登录密码"), { key: "Enter" });
     await settled();
     expect(message()).toBe(`err: ${text}`);
-    expect(auth.login).toHaveBeenCalledWith("u@x.cn", " pw ");
+    expect(service.argsOf("auth.login")).toContainEqual(["u@x.cn", " pw "]);
     expect(field("登录密码").value).toBe(" pw ");
     expect(onLogin).not.toHaveBeenCalled();
   });
 
   it("is busy while waiting, then saves the token before calling onLogin", async () => {
-    let answerLogin: (a: api.Envelope) => void = () => {};
-    auth.login.mockReturnValueOnce(new Promise((r) => (answerLogin = r)));
     let tokenSaved: () => void = () => {};
-    saveToken.mockReturnValueOnce(new Promise<void>((r) => (tokenSaved = r)));
+    tokens.save.mockReturnValueOnce(new Promise<void>((r) => (tokenSaved = r)));
     type("you@example.com", "u@x.cn");
     type("登录密码", "pw");
     fireEvent.click(mainButton());
     expect(mainButton().textContent).toBe("登录中…");
     expect(mainButton().disabled).toBe(true);
-    await act(async () => answerLogin({ ok: true, token: "tok-9" }));
-    expect(saveToken).toHaveBeenCalledWith("tok-9");
+    await act(async () => service.answer("auth.login", { ok: true, token: "tok-9" }));
+    expect(tokens.save).toHaveBeenCalledWith("tok-9");
     expect(onLogin).not.toHaveBeenCalled();
     await act(async () => tokenSaved());
     expect(onLogin).toHaveBeenCalledTimes(1);
@@ -118,20 +114,20 @@ describe("registration", () => {
     toRegister("", email, password);
     fireEvent.click(mainButton());
     expect(message()).toBe("err: 请填写邮箱,密码至少 6 位");
-    expect(auth.register).not.toHaveBeenCalled();
+    expect(service.count("auth.register")).toBe(0);
   });
 
   it("accepts a 6-character password and sends the e-mail as the missing nickname", async () => {
-    auth.register.mockResolvedValueOnce({ ok: false });
+    service.auto("auth.register", { ok: false });
     toRegister("", "u@x.cn", "123456");
     fireEvent.click(mainButton());
     await settled();
-    expect(auth.register).toHaveBeenCalledWith("u@x.cn", "123456", "u@x.cn");
+    expect(service.argsOf("auth.register")).toContainEqual(["u@x.cn", "123456", "u@x.cn"]);
     expect(message()).toBe("err: 注册失败");
   });
 
   it("shows the service's refusal", async () => {
-    auth.register.mockResolvedValueOnce({ ok: false, error: "邮箱已注册" });
+    service.auto("auth.register", { ok: false, error: "邮箱已注册" });
     toRegister("阿明", "u@x.cn", "secret1");
     fireEvent.click(mainButton());
     await settled();
@@ -141,7 +137,7 @@ describe("registration", () => {
 
   it("moves to the verify stage with the e-mail and a focused code field", async () => {
     await toVerify();
-    expect(auth.register).toHaveBeenCalledWith("u@x.cn", "secret1", "阿明");
+    expect(service.argsOf("auth.register")).toContainEqual(["u@x.cn", "secret1", "阿明"]);
     expect(message()).toBe("ok: 验证码已发送,请查收邮箱");
     expect(document.querySelector(".lg-verify-tip b")?.textContent).toBe("u@x.cn");
     await waitFor(() => expect(document.activeElement).toBe(field("000000")));
@@ -156,38 +152,38 @@ describe("verify stage", () => {
     type("000000", "12345");
     click("验证并登录");
     expect(message()).toBe("err: 请输入 6 位验证码");
-    expect(auth.verify).not.toHaveBeenCalled();
-    auth.verify.mockResolvedValueOnce({ ok: false });
+    expect(service.count("auth.verify")).toBe(0);
+    service.auto("auth.verify", { ok: false });
     type("000000", "abcdef");
     fireEvent.keyDown(field("000000"), { key: "Enter" });
     await settled();
-    expect(auth.verify).toHaveBeenCalledWith("u@x.cn", "abcdef");
+    expect(service.argsOf("auth.verify")).toContainEqual(["u@x.cn", "abcdef"]);
     expect(message()).toBe("err: 验证失败");
-    expect(auth.login).not.toHaveBeenCalled();
+    expect(service.count("auth.login")).toBe(0);
   });
 
   it("stays on the verify stage when sign-in after verification is refused", async () => {
-    auth.verify.mockResolvedValueOnce({ ok: true });
-    auth.login.mockResolvedValueOnce({ ok: false, error: "账号已停用" });
+    service.auto("auth.verify", { ok: true });
+    service.auto("auth.login", { ok: false, error: "账号已停用" });
     type("000000", "123456");
     click("验证并登录");
     await settled();
-    expect(auth.login).toHaveBeenCalledWith("u@x.cn", "secret1");
+    expect(service.argsOf("auth.login")).toContainEqual(["u@x.cn", "secret1"]);
     expect(message()).toBe("err: 账号已停用");
     expect(field("000000").value).toBe("123456");
   });
 
   it("signs in after verification", async () => {
-    auth.verify.mockResolvedValueOnce({ ok: true });
-    auth.login.mockResolvedValueOnce({ ok: true, token: "tok-1" });
+    service.auto("auth.verify", { ok: true });
+    service.auto("auth.login", { ok: true, token: "tok-1" });
     type("000000", "123456");
     click("验证并登录");
     await waitFor(() => expect(onLogin).toHaveBeenCalledTimes(1));
-    expect(saveToken).toHaveBeenCalledWith("tok-1");
+    expect(tokens.save).toHaveBeenCalledWith("tok-1");
   });
 
   it("reports a lost connection during verification", async () => {
-    auth.verify.mockRejectedValueOnce(new TypeError("Load failed"));
+    service.auto("auth.verify", () => new TypeError("Load failed"));
     type("000000", "123456");
     click("验证并登录");
     await settled();
@@ -195,12 +191,13 @@ describe("verify stage", () => {
   });
 
   it("resends once per click and shows nothing, even when resending fails", async () => {
-    auth.resend.mockRejectedValueOnce(new TypeError("offline"));
+    const resends: (Envelope | Error)[] = [new TypeError("offline")];
+    service.auto("auth.resend", () => resends.shift() ?? { ok: true });
     click("重发");
     click("重发");
     click("重发");
     await act(async () => {});
-    expect(auth.resend.mock.calls).toEqual([["u@x.cn"], ["u@x.cn"], ["u@x.cn"]]);
+    expect(service.argsOf("auth.resend")).toEqual([["u@x.cn"], ["u@x.cn"], ["u@x.cn"]]);
     expect(message()).toBe("ok: 验证码已发送,请查收邮箱");
   });
 

@@ -1,6 +1,7 @@
 import { Fragment, useState, type KeyboardEvent, type ReactNode } from "react";
-import { auth, saveToken } from "../../core/api";
+import type { ApiClient } from "../../core/api";
 import { connectionFailure, refusal } from "../../core/answers";
+import type { TokenStore } from "../../core/session";
 
 type Mode = "login" | "register";
 type Stage = "form" | "verify";
@@ -27,7 +28,15 @@ function Field(props: { label: string; children: ReactNode }) {
   );
 }
 
-export function LoginScreen({ onLogin }: { onLogin: () => void }) {
+export interface LoginScreenProps {
+  /** The service client; tests hand in a scripted one. */
+  api: ApiClient;
+  tokens: TokenStore;
+  onLogin: () => void;
+}
+
+export function LoginScreen({ api, tokens, onLogin }: LoginScreenProps) {
+  const { auth } = api;
   const [mode, setMode] = useState<Mode>("login");
   const [stage, setStage] = useState<Stage>("form");
   const [email, setEmail] = useState("");
@@ -43,7 +52,7 @@ export function LoginScreen({ onLogin }: { onLogin: () => void }) {
   async function signIn(): Promise<void> {
     const answer = await auth.login(email, password);
     if (answer.ok === true) {
-      await saveToken(String(answer.token ?? ""));
+      await tokens.save(String(answer.token ?? ""));
       onLogin();
     } else {
       fail(refusal(answer, "登录失败"));

@@ -1,15 +1,15 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
-import * as api from "../../core/api";
+import type { Envelope, SettingsAnswer } from "../../core/api";
+import { scriptedApi, type ScriptedApi } from "../../testing/scriptedApi";
 import { SettingsDialog } from "./SettingsDialog";
 
-vi.mock("../../core/api", () => ({ auth: { getSettings: vi.fn(), saveSettings: vi.fn() } }));
-const auth = vi.mocked(api.auth);
+let service: ScriptedApi;
 let onClose: Mock<() => void>;
 let onProfile: Mock<(name: string) => void>;
 let alertBox: Mock<(text: string) => void>;
 
-const stored: api.SettingsAnswer = {
+const stored = {
   ok: true,
   video_channels: [
     { id: "seedance", label: "Seedance", is_default: true },
@@ -17,11 +17,11 @@ const stored: api.SettingsAnswer = {
   ],
   profile: { email: "u@x.cn", display_name: "阿明", balance_yuan: 12.5 },
   settings: { video: { channel_id: "kling", duration: 8 }, image: { style: "国风" } },
-};
+} satisfies SettingsAnswer;
 
-async function open(answer: api.SettingsAnswer) {
-  auth.getSettings.mockResolvedValueOnce(answer);
-  render(<SettingsDialog onClose={onClose} onProfile={onProfile} />);
+async function open(answer: Envelope) {
+  service.auto("auth.getSettings", answer);
+  render(<SettingsDialog api={service.api} onClose={onClose} onProfile={onProfile} />);
   await screen.findByText("个人资料");
 }
 
@@ -35,7 +35,8 @@ beforeEach(() => {
   onProfile = vi.fn();
   alertBox = vi.fn();
   vi.stubGlobal("alert", alertBox);
-  auth.saveSettings.mockImplementation(async () => ({ ok: true }));
+  service = scriptedApi();
+  service.auto("auth.saveSettings", { ok: true });
 });
 afterEach(() => {
   cleanup();
@@ -62,18 +63,20 @@ describe("loading", () => {
     expect(screen.getByRole("option", { name: "(暂无可用渠道)" })).toBeTruthy();
     fireEvent.click(saveButton());
     await waitFor(() => expect(onClose).toHaveBeenCalled());
-    expect(auth.saveSettings).toHaveBeenCalledWith({
-      settings: {
-        video: { channel_id: null, ratio: "9:16", resolution: "720p", duration: 5 },
-        image: { style: "", quality: "standard" },
+    expect(service.argsOf("auth.saveSettings")).toContainEqual([
+      {
+        settings: {
+          video: { channel_id: null, ratio: "9:16", resolution: "720p", duration: 5 },
+          image: { style: "", quality: "standard" },
+        },
+        display_name: "",
       },
-      display_name: "",
-    });
+    ]);
   });
 
   it("stays on loading without an answer, and the backdrop still closes", async () => {
-    auth.getSettings.mockRejectedValueOnce(new TypeError("Failed to fetch"));
-    render(<SettingsDialog onClose={onClose} onProfile={onProfile} />);
+    service.auto("auth.getSettings", () => new TypeError("Failed to fetch"));
+    render(<SettingsDialog api={service.api} onClose={onClose} onProfile={onProfile} />);
     await act(async () => {});
     expect(screen.getByText("加载中…")).toBeTruthy();
     expect(screen.queryByRole("button", { name: "保存" })).toBeNull();
@@ -89,7 +92,7 @@ describe("saving", () => {
     fireEvent.change(input("单段时长(秒)"), { target: { value: "" } });
     fireEvent.click(saveButton());
     await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
-    expect(auth.saveSettings.mock.lastCall![0]).toEqual({
+    expect(service.argsOf("auth.saveSettings").at(-1)?.[0]).toEqual({
       settings: {
         video: { channel_id: "kling", ratio: "9:16", resolution: "720p", duration: 5 },
         image: { style: "国风", quality: "standard" },
@@ -102,13 +105,13 @@ describe("saving", () => {
   it.each<[string, () => void, string]>([
     [
       "the service's error",
-      () => auth.saveSettings.mockResolvedValueOnce({ ok: false, error: "昵称过长" }),
+      () => service.auto("auth.saveSettings", { ok: false, error: "昵称过长" }),
       "昵称过长",
     ],
-    ["the fallback", () => auth.saveSettings.mockResolvedValueOnce({ ok: false }), "保存失败"],
+    ["the fallback", () => service.auto("auth.saveSettings", { ok: false }), "保存失败"],
     [
       "a lost connection",
-      () => auth.saveSettings.mockRejectedValueOnce(new TypeError("Failed to fetch")),
+      () => service.auto("auth.saveSettings", () => new TypeError("Failed to fetch")),
       "连接失败:Failed to fetch",
     ],
   ])("alerts %s and stays open to try again", async (_case, reply, text) => {
@@ -126,8 +129,8 @@ describe("saving", () => {
 
   it("ignores the backdrop while saving", async () => {
     await open(stored);
-    let answer: (a: api.Envelope) => void = () => {};
-    auth.saveSettings.mockReturnValueOnce(new Promise((r) => (answer = r)));
+    let answer: (a: Envelope) => void = () => {};
+    service.auto("auth.saveSettings", () => new Promise((r) => (answer = r)));
     fireEvent.click(saveButton());
     expect(saveButton().textContent).toBe("保存中…");
     expect(screen.getByRole("button", { name: "取消" })).toHaveProperty("disabled", true);

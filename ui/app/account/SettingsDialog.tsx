@@ -1,10 +1,12 @@
 import { useEffect, useRef, useState, type CSSProperties, type ReactNode } from "react";
-import { auth } from "../../core/api";
+import type { ApiClient } from "../../core/api";
 import { connectionFailure, refusal } from "../../core/answers";
 import { formatYuan } from "../../core/session";
 import { INITIAL_SETTINGS, settingsBody, settingsFromAnswer, type SettingsForm } from "./settings";
 
 export interface SettingsDialogProps {
+  /** The service client; tests hand in a scripted one. */
+  api: ApiClient;
   onClose: () => void;
   onProfile?: (name: string) => void;
 }
@@ -71,7 +73,8 @@ function Fld({ label, children }: { label: string; children: ReactNode }) {
   );
 }
 
-export function SettingsDialog({ onClose, onProfile }: SettingsDialogProps) {
+export function SettingsDialog({ api, onClose, onProfile }: SettingsDialogProps) {
+  const { auth } = api;
   const [loading, setLoading] = useState(true);
   const [saving, setSaving] = useState(false);
   const [form, setForm] = useState<SettingsForm>(INITIAL_SETTINGS);

@@ -59,24 +59,6 @@ export function EpisodeTree({ store, state }: Props) {
   );
 }
 
-// The arrival animation plays once per arrival. The tree is drawn anew after
-// every full reload (the loading face replaces it), and a row created with
-// `just-arrived` would replay it; such a row jumps to the animation's end. The
-// first row drawn for an arrival is remembered per workspace; StrictMode hands
-// the same element to the ref again, which is no new row.
-const arrivalRows = new WeakMap<WorkspaceStore, Map<string, Element>>();
-
-function playArrivalOnce(store: WorkspaceStore, key: string) {
-  return (row: HTMLDivElement | null) => {
-    if (!row) return;
-    let rows = arrivalRows.get(store);
-    if (!rows) arrivalRows.set(store, (rows = new Map()));
-    const first = rows.get(key);
-    if (first === undefined) rows.set(key, row);
-    else if (first !== row) row.getAnimations?.().forEach((animation) => animation.finish());
-  };
-}
-
 interface EpisodeBlockProps {
   store: WorkspaceStore;
   episode: EpisodeRecord;
@@ -106,7 +88,8 @@ const EpisodeBlock = memo(function EpisodeBlock({
     <div className="tree-ep">
       <div
         className={classes.join(" ")}
-        ref={arrived ? playArrivalOnce(store, idKey(episode.id)) : undefined}
+        // The arrival animation plays once per arrival (model/arrivalRows.ts).
+        ref={arrived ? store.arrivals.rowRef(idKey(episode.id)) : undefined}
         onClick={() => store.selectEpisode(position)}
       >
         <span className="ep-caret">{open ? "▾" : "▸"}</span>

@@ -5,16 +5,16 @@ import { episodesOf } from "../model/selectors";
 import type { WorkspaceStore } from "../model/store";
 
 export function openAddDialog(store: WorkspaceStore): void {
-  store.update({ addDialogOpen: true });
+  store.openAddDialog();
 }
 
 /** "取消" and the backdrop; the dialog cannot be closed while the add is out. */
 export function closeAddDialog(store: WorkspaceStore): void {
-  if (!store.getState().addingEpisode) store.update({ addDialogOpen: false });
+  if (!store.getState().addingEpisode) store.closeAddDialog();
 }
 
 export function setSynopsis(store: WorkspaceStore, text: string): void {
-  store.update({ synopsisText: text });
+  store.setSynopsis(text);
 }
 
 export async function submitEpisode(store: WorkspaceStore): Promise<void> {
@@ -28,7 +28,7 @@ export async function submitEpisode(store: WorkspaceStore): Promise<void> {
     "加集失败",
     () => store.api.drama.addEpisode(store.dramaId, synopsis),
     async () => {
-      store.update({ addDialogOpen: false, synopsisText: "" });
+      store.closeAddDialog(true);
       await store.loadDrama();
       // The view changes first so that selecting the new episode fetches no screenplay
       // only to leave the script view at once.
@@ -48,7 +48,7 @@ export async function suggestSynopsis(store: WorkspaceStore): Promise<void> {
     (reply) => {
       // An empty suggestion is reported like a refusal.
       if (!reply.synopsis) return false;
-      store.update({ synopsisText: reply.synopsis });
+      store.setSynopsis(reply.synopsis);
     },
   );
 }

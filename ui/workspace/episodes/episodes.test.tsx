@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { StrictMode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { DRAMA, Live, storeShowing } from "../../testing/storeFixture";
+import { arrive, DRAMA, Live, storeShowing } from "../../testing/storeFixture";
 import { AddEpisodeDialog } from "./AddEpisodeDialog";
 import { EpisodeTree } from "./EpisodeTree";
 
@@ -12,8 +12,8 @@ afterEach(() => {
 
 describe("EpisodeTree", () => {
   it("shows progress, statuses, marks and the open episode's shots", async () => {
-    const { store } = await storeShowing(DRAMA);
-    store.update({ arrivedEpisodes: new Set(["1"]) });
+    const { store, service } = await storeShowing(DRAMA);
+    await arrive(store, service, DRAMA, 1);
     const { container } = render(<Live store={store} view={EpisodeTree} />);
     expect(container.querySelector(".td-badge")?.textContent).toBe("5 集");
     expect(container.querySelector(".ep-progress")?.textContent).toBe("⟳ AI 正在创作剧本 1/5 集…");
@@ -43,7 +43,7 @@ describe("EpisodeTree", () => {
   });
 
   it("plays an arrival once: a row drawn anew after a reload skips the animation", async () => {
-    const { store } = await storeShowing(DRAMA);
+    const { store, service } = await storeShowing(DRAMA);
     const finish = vi.fn();
     const rowsAsked: Element[] = [];
     const getAnimations = vi.fn(function (this: Element) {
@@ -60,7 +60,7 @@ describe("EpisodeTree", () => {
           <Live store={store} view={EpisodeTree} />
         </StrictMode>,
       );
-      act(() => store.update({ arrivedEpisodes: new Set(["1"]) }));
+      await act(() => arrive(store, service, DRAMA, 1));
       act(() => store.selectShot(0)); // a redraw of the same row
       expect(finish).not.toHaveBeenCalled();
       drawn.unmount(); // the loading face of a reload
@@ -84,7 +84,7 @@ describe("EpisodeTree", () => {
 describe("AddEpisodeDialog", () => {
   it("cannot be closed or resubmitted while the add is out", async () => {
     const { store, service } = await storeShowing(DRAMA);
-    store.update({ addDialogOpen: true });
+    store.openAddDialog();
     const { container } = render(<Live store={store} view={AddEpisodeDialog} />);
     expect(container.querySelector("h2")?.textContent).toBe("✨ 加第 6 集");
     expect(document.activeElement).toBe(container.querySelector("textarea.ta"));

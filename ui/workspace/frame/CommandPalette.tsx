@@ -1,21 +1,20 @@
 import { useEffect, useRef, type MouseEvent } from "react";
-import * as actions from "../model/actions";
+import { PALETTE_ACTIONS, shotAction, type WorkspaceAction } from "../model/actions";
 import { currentShots } from "../model/selectors";
-import type { WorkspaceState } from "../model/state";
-import type { WorkspaceStore } from "../model/store";
+import type { ViewProps } from "../model/store";
 import { paletteShots } from "./paletteSearch";
 
 /** The search-and-command overlay opened from the top bar's search box. */
-export function CommandPalette({ store, state }: { store: WorkspaceStore; state: WorkspaceState }) {
+export function CommandPalette({ store, state }: ViewProps) {
   const input = useRef<HTMLInputElement>(null);
   useEffect(() => input.current?.focus(), []);
-  const close = () => actions.closePalette(store);
+  const close = () => store.setPalette(false);
   const onBackdrop = (e: MouseEvent) => {
     if (e.target === e.currentTarget) close();
   };
-  const run = (action: () => void) => () => {
+  const run = (action: WorkspaceAction) => () => {
     close();
-    action();
+    action.perform(store);
   };
   const results = paletteShots(currentShots(state), state.paletteQuery);
   return (
@@ -36,24 +35,16 @@ export function CommandPalette({ store, state }: { store: WorkspaceStore; state:
         </div>
         <div className="res">
           <div className="grp">快捷操作</div>
-          <Item
-            icon="✨"
-            label="一键生成本集分镜图"
-            onClick={run(() => actions.generateAllImages(store))}
-          />
-          <Item icon="👥" label="人物库" onClick={run(() => actions.clickTab(store, "people"))} />
-          <Item icon="📖" label="世界观 Bible" onClick={run(() => actions.openBible(store))} />
+          {PALETTE_ACTIONS.filter((action) => action.enabled(state)).map((action) => (
+            <Item key={action.id} action={action} onClick={run(action)} />
+          ))}
           {state.paletteQuery !== "" && (
             <>
               <div className="grp">分镜</div>
-              {results.map(({ position, label }) => (
-                <Item
-                  key={position}
-                  icon="🎬"
-                  label={label}
-                  onClick={run(() => actions.openShot(store, position))}
-                />
-              ))}
+              {results.map(({ position, label }) => {
+                const action = shotAction(position, label);
+                return <Item key={action.id} action={action} onClick={run(action)} />;
+              })}
             </>
           )}
         </div>
@@ -62,11 +53,11 @@ export function CommandPalette({ store, state }: { store: WorkspaceStore; state:
   );
 }
 
-function Item({ icon, label, onClick }: { icon: string; label: string; onClick: () => void }) {
+function Item({ action, onClick }: { action: WorkspaceAction; onClick: () => void }) {
   return (
     <div className="ci" onClick={onClick}>
-      <span className="cic">{icon}</span>
-      <span>{label}</span>
+      <span className="cic">{action.icon}</span>
+      <span>{action.label}</span>
     </div>
   );
 }

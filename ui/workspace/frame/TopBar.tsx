@@ -1,9 +1,10 @@
 import { formatYuan } from "../../core/session";
-import * as actions from "../model/actions";
+import { ACTIONS } from "../model/actions";
 import type { DramaRecord } from "../model/records";
 import { episodeHeading } from "../model/selectors";
 import type { WorkspaceState } from "../model/state";
 import type { WorkspaceStore } from "../model/store";
+import { ActionButton } from "./ActionButton";
 
 export interface TopBarProps {
   store: WorkspaceStore;
@@ -25,18 +26,16 @@ export function TopBar({ store, state, record, balance }: TopBarProps) {
         <span className="ep">{episodeHeading(state)}</span>
       </div>
       <div className="sp" />
-      <div className="kbar" onClick={() => actions.openPalette(store)}>
-        <span>🔍</span>
-        <span>搜索…</span>
+      <div className="kbar" onClick={() => ACTIONS.openPalette.perform(store)}>
+        <span>{ACTIONS.openPalette.icon}</span>
+        <span>{ACTIONS.openPalette.label}</span>
         <span className="sp" />
         <span className="kbd">⌘K</span>
       </div>
       <div className="cost">
         余额 <b>{formatYuan(balance)}</b>
       </div>
-      <button className="b pri" onClick={() => actions.generateAllImages(store)}>
-        ✨ 一键出图
-      </button>
+      <ActionButton action={ACTIONS.generateAllImages} short store={store} state={state} />
     </div>
   );
 }

@@ -1,38 +1,32 @@
 import { TabIcon } from "../../widgets/icons";
-import * as actions from "../model/actions";
-import type { View, WorkspaceState } from "../model/state";
-import type { WorkspaceStore } from "../model/store";
+import { viewAction } from "../model/actions";
+import type { ViewProps } from "../model/store";
+import { ActionButton } from "./ActionButton";
+import { VIEWS, viewOf } from "./views";
 
-const TABS: [View, string][] = [
-  ["world", "世界观"],
-  ["script", "剧本"],
-  ["board", "分镜板"],
-  ["people", "人物"],
-  ["video", "视频片段"],
-];
-
-/** The tab header of the work pane, with the board's "一键生成本集分镜图". */
-export function ViewTabs({ store, state }: { store: WorkspaceStore; state: WorkspaceState }) {
+/** The tab header of the work pane, with the open view's commands (the board's "一键生成本集分镜图"). */
+export function ViewTabs({ store, state }: ViewProps) {
   return (
     <div className="wh">
-      {TABS.map(([view, label]) => (
-        <div
-          key={view}
-          className={view === state.currentView ? "tab on" : "tab"}
-          onClick={() => actions.clickTab(store, view)}
-        >
-          <span className="ic">
-            <TabIcon name={view} />
-          </span>{" "}
-          {label}
-        </div>
-      ))}
+      {VIEWS.map((view) => {
+        const tab = viewAction(view.id, view.tab);
+        return (
+          <div
+            key={view.id}
+            className={view.id === state.currentView ? "tab on" : "tab"}
+            onClick={() => tab.perform(store)}
+          >
+            <span className="ic">
+              <TabIcon name={view.id} />
+            </span>{" "}
+            {tab.label}
+          </div>
+        );
+      })}
       <div className="sp" />
-      {state.currentView === "board" && (
-        <button className="b pri" onClick={() => actions.generateAllImages(store)}>
-          ✨ 一键生成本集分镜图
-        </button>
-      )}
+      {viewOf(state.currentView).tabActions?.map((action) => (
+        <ActionButton key={action.id} action={action} store={store} state={state} />
+      ))}
     </div>
   );
 }

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Envelope } from "../../core/api";
 import { scriptedApi, type ScriptedReply } from "../../testing/scriptedApi";
-import { createWorkspaceStore } from "../frame/wiring";
+import { createWorkspaceStore } from "../../testing/storeFixture";
 import type { CharacterRecord, DramaRecord, ShotRecord } from "../model/records";
 import { extractCharacters, loadCharacters } from "../people/characters";
 import {
@@ -38,7 +38,7 @@ const OPERATIONS: Record<string, string> = {
 };
 
 /** Scripted service: each operation answers from its queue (the last answer repeats). */
-function setup() {
+async function setup() {
   const service = scriptedApi();
   const queues = new Map<string, Reply[]>();
   const script = (op: string, ...replies: Reply[]) => queues.set(op, replies);
@@ -51,12 +51,16 @@ function setup() {
   const onBalance = vi.fn();
   const alert = vi.fn();
   const store = createWorkspaceStore({ id: 1, api: service.api, onBalance, alert });
-  store.update({ dramaRecord: drama, loading: false, characterList: [lin, gu] });
+  script("get", { ok: true, drama });
+  await store.loadDrama();
+  store.setCharacters([lin, gu], {});
   script("balance", { ok: true, balance_yuan: 4.68 });
   const tick = (n = 1) => vi.advanceTimersByTimeAsync(n * IMAGE_POLL_MS);
   const count = (op: string) => service.count(OPERATIONS[op]);
   return { store, script, count, onBalance, alert, tick, state: () => store.getState() };
 }
+
+type Setup = Awaited<ReturnType<typeof setup>>;
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -72,26 +76,26 @@ const network = new Error("Failed to fetch");
 const subjects = [
   {
     subject: "shot",
-    start: (t: ReturnType<typeof setup>) => startShotImage(t.store, shot3),
+    start: (t: Setup) => startShotImage(t.store, shot3),
     startOp: "genImage",
     statusOp: "imageStatus",
     key: "s3",
     taskId: "s3",
-    images: (t: ReturnType<typeof setup>) => t.state().shotImages,
-    reload: async (t: ReturnType<typeof setup>) => {
+    images: (t: Setup) => t.state().shotImages,
+    reload: async (t: Setup) => {
       t.script("get", { ok: true, drama });
       await t.store.loadDrama();
     },
   },
   {
     subject: "portrait",
-    start: (t: ReturnType<typeof setup>) => startPortrait(t.store, 7),
+    start: (t: Setup) => startPortrait(t.store, 7),
     startOp: "genCharImage",
     statusOp: "charImageStatus",
     key: "7",
     taskId: "c7",
-    images: (t: ReturnType<typeof setup>) => t.state().portraits,
-    reload: async (t: ReturnType<typeof setup>) => {
+    images: (t: Setup) => t.state().portraits,
+    reload: async (t: Setup) => {
       t.script("characters", { ok: true, characters: [lin, gu] });
       await loadCharacters(t.store);
     },
@@ -153,7 +157,7 @@ const lives = [
 
 describe.each(subjects)("$subject image state", (subject) => {
   it.each(lives)("$event", async (life) => {
-    const t = setup();
+    const t = await setup();
     t.script(subject.startOp, life.startReply);
     t.script(subject.statusOp, ...life.statuses);
     const started = subject.start(t);
@@ -173,7 +177,7 @@ describe.each(subjects)("$subject image state", (subject) => {
   });
 
   it("a reload rebuilding the map while the poll runs: the poll sets the entry again", async () => {
-    const t = setup();
+    const t = await setup();
     t.script(subject.statusOp, { status: "running" }, { status: "done", image: "/media/c.png" });
     await subject.start(t);
     await t.tick(1);
@@ -187,7 +191,7 @@ describe.each(subjects)("$subject image state", (subject) => {
   });
 
   it("starting again stops the earlier poll at once: it never reports on the old image", async () => {
-    const t = setup();
+    const t = await setup();
     t.script(subject.statusOp, { status: "done", image: "/media/old.png" });
     await subject.start(t);
     let answerStart = (_reply: Envelope) => {};
@@ -211,13 +215,13 @@ describe.each([
   { subject: "shot", op: "genImage", fallback: "出图失败" },
   { subject: "portrait", op: "genCharImage", fallback: "人设图生成失败" },
 ])("a refused $subject start", ({ subject, op, fallback }) => {
-  const start = (t: ReturnType<typeof setup>) =>
+  const start = (t: Setup) =>
     subject === "shot" ? startShotImage(t.store, shot3) : startPortrait(t.store, 7);
   it.each([
     [{ ok: false, error: "余额不足" }, "余额不足"],
     [{ ok: false }, fallback],
   ])("%o: the message, a failed image and entry, no poll", async (reply, message) => {
-    const t = setup();
+    const t = await setup();
     t.script(op, reply);
     await start(t);
     expect(t.alert).toHaveBeenCalledWith(message);
@@ -230,7 +234,7 @@ describe.each([
 
 describe("two polls finishing together", () => {
   it("each lands on the latest map, neither undoes the other", async () => {
-    const t = setup();
+    const t = await setup();
     t.script("imageStatus", { status: "done", image: "/media/x.png" });
     await startShotImage(t.store, shot3);
     await startShotImage(t.store, shot4);
@@ -245,7 +249,7 @@ describe("two polls finishing together", () => {
 
 describe("startShotImage", () => {
   it("puts a new running entry at the head, keeping older ones of the shot, and opens the dock", async () => {
-    const t = setup();
+    const t = await setup();
     t.script("imageStatus", { status: "failed" });
     await startShotImage(t.store, shot3);
     await t.tick(1);
@@ -267,7 +271,7 @@ describe("startAllImages", () => {
   ] as [string, Reply, string][])(
     "%s: a message and nothing else",
     async (_case, reply, message) => {
-      const t = setup();
+      const t = await setup();
       t.script("genAllImages", reply);
       await startAllImages(t.store);
       expect(t.alert).toHaveBeenCalledWith(message);
@@ -278,7 +282,7 @@ describe("startAllImages", () => {
   );
 
   it("marks every listed key generating, the last one first in the dock, and polls each", async () => {
-    const t = setup();
+    const t = await setup();
     t.script("genAllImages", { ok: true, count: 3, shot_ids: ["s3", "elsewhere", "s4"] });
     await startAllImages(t.store);
     expect(t.state().tasks.map((task) => [task.id, task.title])).toEqual([
@@ -300,7 +304,7 @@ describe("startAllImages", () => {
 
 describe("portrait task entries", () => {
   it("one entry per character, moved to the head on a new start; the dock stays closed", async () => {
-    const t = setup();
+    const t = await setup();
     t.script("charImageStatus", { status: "failed" });
     await startPortrait(t.store, 7);
     await startPortrait(t.store, 8);
@@ -314,7 +318,7 @@ describe("portrait task entries", () => {
   });
 
   it("a character missing from the list is titled 角色", async () => {
-    const t = setup();
+    const t = await setup();
     await startPortrait(t.store, 99);
     expect(t.state().tasks[0]).toMatchObject({ id: portraitTaskId(99), title: "角色 — 人设图" });
   });
@@ -322,8 +326,8 @@ describe("portrait task entries", () => {
 
 describe("character list", () => {
   it("a fetch replaces the list and rebuilds the portraits from the records", async () => {
-    const t = setup();
-    t.store.update({ portraits: { "7": { status: "generating" } } });
+    const t = await setup();
+    t.store.setPortrait(7, { status: "generating" });
     t.script("characters", { ok: true, characters: [lin, gu] });
     await loadCharacters(t.store);
     expect(t.state().portraits).toEqual({ "8": { status: "done", image: "/media/gu.png" } });
@@ -333,7 +337,7 @@ describe("character list", () => {
     ["a refusal", { ok: false, characters: [] } as Reply],
     ["no answer", network],
   ])("%s leaves everything as it was, silently", async (_case, reply) => {
-    const t = setup();
+    const t = await setup();
     t.script("characters", reply);
     await loadCharacters(t.store);
     expect(t.state().characterList).toEqual([lin, gu]);
@@ -345,8 +349,8 @@ describe("character list", () => {
     ["the fallback", { ok: false } as Reply, "人物生成失败"],
     ["no answer", network, "人物生成失败"],
   ])("extraction refused shows %s and clears the busy flag", async (_case, reply, message) => {
-    const t = setup();
-    t.store.update({ characterList: [] });
+    const t = await setup();
+    t.store.setCharacters([], {});
     t.script("genCharacters", reply);
     const running = extractCharacters(t.store);
     expect(t.state().extracting).toBe(true);

@@ -2,11 +2,8 @@
 
 import { connectionFailure, refusal } from "../../core/answers";
 import type { Answer } from "../../core/api";
-import type { StatePatch } from "./state";
+import type { BusyFlag } from "./state";
 import type { WorkspaceStore } from "./store";
-
-export type BusyFlag =
-  "addingEpisode" | "suggesting" | "scriptGenerating" | "splitting" | "extracting";
 
 /**
  * One action's request under its busy flag. `accept` handles a reply with `ok`
@@ -22,14 +19,13 @@ export async function busyRequest<A extends Answer>(
   accept: (reply: A) => unknown,
   noAnswer?: string,
 ): Promise<void> {
-  const busy = (on: boolean): StatePatch => ({ [flag]: on });
-  store.update(busy(true));
+  store.setBusy(flag, true);
   try {
     const reply = await send();
     if (reply.ok !== true || (await accept(reply)) === false) store.alert(refusal(reply, fallback));
   } catch (error) {
     store.alert(noAnswer ?? connectionFailure(error));
   } finally {
-    store.update(busy(false));
+    store.setBusy(flag, false);
   }
 }

@@ -35,6 +35,10 @@ export interface WorkspaceState {
 
 export type StatePatch = Partial<WorkspaceState>;
 
+/** The flags that say a request of one action is out. */
+export type BusyFlag =
+  "addingEpisode" | "suggesting" | "scriptGenerating" | "splitting" | "extracting";
+
 export function initialState(): WorkspaceState {
   return {
     dramaRecord: null,

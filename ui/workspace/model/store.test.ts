@@ -247,7 +247,7 @@ describe("leaving", () => {
     store.startPoll("c7", 8000, () => service.api.drama.charImageStatus(7));
     await vi.advanceTimersByTimeAsync(2500); // a drama tick is out
     const genScript = (async () => {
-      store.update({ scriptGenerating: true });
+      store.setBusy("scriptGenerating", true);
       const reply = await service.api.drama.genScript(1);
       store.alert(String(reply.error));
     })();
@@ -311,7 +311,7 @@ describe("the character fetch rule", () => {
     store.setView("script");
     store.setView("world");
     expect(loadCharacters).toHaveBeenCalledTimes(4);
-    store.update({ characterList: [{ id: 1, name: "林" }] });
+    store.setCharacters([{ id: 1, name: "林" }], {});
     store.setView("people");
     actions.clickTab(store, "people");
     expect(loadCharacters).toHaveBeenCalledTimes(4);

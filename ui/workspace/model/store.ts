@@ -4,25 +4,27 @@
 // - `WorkspaceStore` holds the state shown on screen (`WorkspaceState`, state.ts),
 //   the fields that are not shown (`lastEpisodeStatuses`, the polls in
 //   `pollTimers`) and the core actions every feature uses. Components read it
-//   through `useWorkspace` and call actions; they hold no workspace logic.
+//   through `useStore` (widgets/useStore.ts) and call actions; they hold no workspace logic.
 // - Feature actions are plain functions taking the store as their first
 //   parameter, in their feature's folder (script/, episodes/, images/,
 //   people/); they never edit this file. The entry points shared by the top
-//   bar, the tabs, the palette and the chips are in actions.ts.
+//   bar, the tabs, the palette and the chips are records in actions.ts.
 // - The store needs three feature actions for its own rules (the screenplay
 //   fetch on episode change, the character fetch rule, "一键出图"). They arrive
 //   as `WorkspaceFeatures` at construction, all of them required:
 //   frame/wiring.ts passes the real ones, a test passes its own, and a missing
 //   one fails at once.
-// - Features change state only through `update` (merged into the state of the
-//   moment, so a reply always lands on the latest maps and lists) and the
-//   task and image actions; they poll only through `startPoll`, so leaving
-//   stops everything; they show messages only through `alert`.
+// - Features change state only through the store's named methods (each merged
+//   into the state of the moment, so a reply always lands on the latest maps
+//   and lists); they poll only through `startPoll`, so leaving stops
+//   everything; they show messages only through `alert`.
+// - Everything else kept per open drama lives here too (the arrival rows of
+//   the episode tree, `arrivals`), so it is created and dropped with the store.
 // - Requests (`api`), timers (`clock`) and the message box (`alert`) are
 //   injected, so tests drive the whole store with scripted replies and a fake
 //   clock.
 // - After `leave()` (and until a StrictMode remount resumes it, core/lifetime.ts)
-//   nothing changes any more: `update` is a no-op, polls are
+//   nothing changes any more: state changes are no-ops, polls are
 //   stopped and cannot start, alerts are dropped. Only `refreshBalance` still
 //   reports a balance, since the account outlives the workspace.
 
@@ -37,6 +39,7 @@ import {
   sameId,
   seedShotImages,
   syncServerJobs,
+  type CharacterRecord,
   type DramaRecord,
   type EpisodeRecord,
   type Id,
@@ -45,12 +48,25 @@ import {
   type TaskState,
 } from "./records";
 import { episodesOf } from "./selectors";
-import { initialState, type StatePatch, type View, type WorkspaceState } from "./state";
+import { ArrivalRows } from "./arrivalRows";
+import {
+  initialState,
+  type BusyFlag,
+  type StatePatch,
+  type View,
+  type WorkspaceState,
+} from "./state";
 
 /** The API client as the workspace uses it; tests pass scripted stand-ins. */
 export interface WorkspaceApi {
   drama: ApiClient["drama"];
   auth: Pick<ApiClient["auth"], "balance">;
+}
+
+/** What every view and every inspector of the workspace takes. */
+export interface ViewProps {
+  store: WorkspaceStore;
+  state: WorkspaceState;
 }
 
 /** The feature actions the core's own rules run; see the note at the top. */
@@ -87,6 +103,8 @@ export class WorkspaceStore {
   lastEpisodeStatuses: Map<string, string> = new Map();
 
   readonly features: WorkspaceFeatures;
+  /** The episode rows whose arrival animation has played. */
+  readonly arrivals = new ArrivalRows();
   /** Job id → state at the previous observation, none before the first; not displayed. */
   private lastJobStates: ReadonlyMap<string, string> | null = null;
 
@@ -142,7 +160,7 @@ export class WorkspaceStore {
   }
 
   /** Merges a change into the current state; does nothing after leaving. */
-  update(change: StatePatch | ((state: WorkspaceState) => StatePatch)): void {
+  private update(change: StatePatch | ((state: WorkspaceState) => StatePatch)): void {
     if (!this.isLive) return;
     const patch = typeof change === "function" ? change(this.state) : change;
     this.state = { ...this.state, ...patch };
@@ -366,5 +384,43 @@ export class WorkspaceStore {
 
   setPortrait(characterId: Id, image: ImageState): void {
     this.update((s) => ({ portraits: { ...s.portraits, [idKey(characterId)]: image } }));
+  }
+
+  // ---- what the features change ----
+
+  /** The busy flag of one request (model/busyRequest.ts). */
+  setBusy(flag: BusyFlag, on: boolean): void {
+    this.update({ [flag]: on });
+  }
+
+  setScriptText(text: string): void {
+    this.update({ scriptText: text });
+  }
+
+  toggleScriptEditing(): void {
+    this.update((s) => ({ scriptEditing: !s.scriptEditing }));
+  }
+
+  /** A fetched or extracted character list, with the portraits it carries. */
+  setCharacters(
+    characters: readonly CharacterRecord[],
+    portraits: Readonly<Record<string, ImageState>>,
+  ): void {
+    this.update({ characterList: characters, portraits });
+  }
+
+  openAddDialog(): void {
+    this.update({ addDialogOpen: true });
+  }
+
+  /** Closes the add-episode dialog; `clearSynopsis` after an episode was added. */
+  closeAddDialog(clearSynopsis = false): void {
+    this.update(
+      clearSynopsis ? { addDialogOpen: false, synopsisText: "" } : { addDialogOpen: false },
+    );
+  }
+
+  setSynopsis(text: string): void {
+    this.update({ synopsisText: text });
   }
 }

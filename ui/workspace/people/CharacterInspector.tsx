@@ -1,23 +1,21 @@
 import { PersonIcon } from "../../widgets/icons";
 import { InspectorAction, InspectorHead } from "../../widgets/InspectorParts";
 import { ImageFace } from "../images/ImageFace";
+import { startPortrait } from "../images/imageJobs";
 import { imageOf, isGenerating } from "../images/imageStates";
 import { RemoteImage } from "../images/RemoteImage";
-import type { CharacterRecord, Id, ImageState } from "../model/records";
-import { roleLine } from "./characters";
-
-export interface CharacterInspectorProps {
-  character: CharacterRecord | undefined;
-  state: ImageState | undefined;
-  onPortrait: (id: Id) => void;
-}
+import { idKey } from "../model/records";
+import type { ViewProps } from "../model/store";
+import { inspectedCharacter, roleLine } from "./characters";
 
 /** Inspector of the "people" view, for the inspected character. */
-export function CharacterInspector({ character, state, onPortrait }: CharacterInspectorProps) {
+export function CharacterInspector({ store, state }: ViewProps) {
+  const character = inspectedCharacter(state);
   if (!character) return <div className="empty-hint">还没有人物</div>;
-  const image = imageOf(state);
-  const generating = isGenerating(state);
-  const start = () => onPortrait(character.id);
+  const entry = state.portraits[idKey(character.id)];
+  const image = imageOf(entry);
+  const generating = isGenerating(entry);
+  const start = () => void startPortrait(store, character.id);
   const placeholder = (
     <div className="pv-empty pv-action">
       <PersonIcon className="pv-ic" />
@@ -26,7 +24,7 @@ export function CharacterInspector({ character, state, onPortrait }: CharacterIn
     </div>
   );
   const preview = (
-    <ImageFace state={state} placeholder={placeholder} generating={<div className="fa-skel" />} />
+    <ImageFace state={entry} placeholder={placeholder} generating={<div className="fa-skel" />} />
   );
   return (
     <>

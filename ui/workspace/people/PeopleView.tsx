@@ -1,23 +1,15 @@
 import { firstChars } from "../../core/fields";
 import { PersonIcon } from "../../widgets/icons";
 import { ImageFace } from "../images/ImageFace";
-import { imageOf, isGenerating, type ImageMap } from "../images/imageStates";
-import { idKey, sameId, type CharacterRecord, type Id, type ImageState } from "../model/records";
-import { roleLine } from "./characters";
-
-export interface PeopleViewProps {
-  characters: readonly CharacterRecord[];
-  portraits: ImageMap;
-  selectedCharacterId: Id | null;
-  extracting: boolean;
-  onSelect: (id: Id) => void;
-  onExtract: () => void;
-  onPortrait: (id: Id) => void;
-}
+import { startPortrait } from "../images/imageJobs";
+import { imageOf, isGenerating } from "../images/imageStates";
+import { idKey, sameId, type CharacterRecord, type ImageState } from "../model/records";
+import type { ViewProps } from "../model/store";
+import { extractCharacters, roleLine } from "./characters";
 
 /** The "people" view: the character cards, or the way to extract them. */
-export function PeopleView(props: PeopleViewProps) {
-  const { characters, portraits, selectedCharacterId, extracting } = props;
+export function PeopleView({ store, state }: ViewProps) {
+  const { characterList: characters, portraits, selectedCharacterId, extracting } = state;
   return (
     <>
       <div className="sec">
@@ -25,7 +17,11 @@ export function PeopleView(props: PeopleViewProps) {
         <span className="mt">{characters.length} 个角色</span>
         <span className="sp" />
         {characters.length === 0 && (
-          <button className="b pri" disabled={extracting} onClick={props.onExtract}>
+          <button
+            className="b pri"
+            disabled={extracting}
+            onClick={() => void extractCharacters(store)}
+          >
             {extracting ? "AI 抽取中…" : "✨ 从世界观抽取人物"}
           </button>
         )}
@@ -44,8 +40,8 @@ export function PeopleView(props: PeopleViewProps) {
               character={character}
               state={portraits[idKey(character.id)]}
               selected={sameId(character.id, selectedCharacterId)}
-              onSelect={() => props.onSelect(character.id)}
-              onPortrait={() => props.onPortrait(character.id)}
+              onSelect={() => store.selectCharacter(character.id)}
+              onPortrait={() => void startPortrait(store, character.id)}
             />
           ))}
         </div>

@@ -34,7 +34,7 @@ export function inspectedCharacter(state: WorkspaceState): CharacterRecord | und
 
 function applyCharacters(store: WorkspaceStore, characters: CharacterRecord[] | undefined): void {
   const list = characters ?? [];
-  store.update({ characterList: list, portraits: portraitsFromCharacters(list) });
+  store.setCharacters(list, portraitsFromCharacters(list));
 }
 
 /** Silent on failure: the next entry point asks again while the list is empty. */

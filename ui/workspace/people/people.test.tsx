@@ -1,6 +1,7 @@
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
-import type { CharacterRecord } from "../model/records";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import { DRAMA, Live, storeShowing } from "../../testing/storeFixture";
+import type { CharacterRecord, ImageState } from "../model/records";
 import { CharacterInspector } from "./CharacterInspector";
 import { roleLine } from "./characters";
 import { PeopleView } from "./PeopleView";
@@ -20,48 +21,36 @@ describe("role line", () => {
   });
 });
 
+/** A store showing `characters` with their `portraits`, and the request log. */
+async function showing(characters: CharacterRecord[], portraits: Record<string, ImageState> = {}) {
+  const { store, service } = await storeShowing(DRAMA);
+  store.setCharacters(characters, portraits);
+  return { store, service, portraitsAsked: () => service.argsOf("drama.genCharImage") };
+}
+
 describe("people view", () => {
   const people: CharacterRecord[] = [
     { id: 1, name: "林晚", appearance_prompt: "黑发" },
     { id: 2, name: "顾沉" },
   ];
 
-  it("a portrait button starts the portrait without selecting the card", () => {
-    const onSelect = vi.fn();
-    const onPortrait = vi.fn();
-    const { container } = render(
-      <PeopleView
-        characters={people}
-        portraits={{ "2": { status: "generating" } }}
-        selectedCharacterId={null}
-        extracting={false}
-        onSelect={onSelect}
-        onExtract={() => {}}
-        onPortrait={onPortrait}
-      />,
-    );
+  it("a portrait button starts the portrait without selecting the card", async () => {
+    const { store, portraitsAsked } = await showing(people, { "2": { status: "generating" } });
+    const { container } = render(<Live store={store} view={PeopleView} />);
     expect(container.querySelector(".sec button")).toBeNull();
     expect(container.querySelectorAll(".pc.sel")).toHaveLength(0);
     expect(container.querySelectorAll(".pc")[1].querySelector(".pc-state")?.textContent).toBe(
       " 出人设图中…",
     );
     fireEvent.click(screen.getByRole("button", { name: "生成人设图 · ¥0.32" }));
-    expect(onPortrait).toHaveBeenCalledWith(1);
-    expect(onSelect).not.toHaveBeenCalled();
+    expect(portraitsAsked()).toEqual([[1]]);
+    expect(store.getState().selectedCharacterId).toBeNull();
   });
 
-  it("a selected card with a portrait: its image, the done state and no button", () => {
-    const { container } = render(
-      <PeopleView
-        characters={people}
-        portraits={{ "1": { status: "done", image: "/lin.png" } }}
-        selectedCharacterId={1}
-        extracting={false}
-        onSelect={() => {}}
-        onExtract={() => {}}
-        onPortrait={() => {}}
-      />,
-    );
+  it("a selected card with a portrait: its image, the done state and no button", async () => {
+    const { store } = await showing(people, { "1": { status: "done", image: "/lin.png" } });
+    store.selectCharacter(1);
+    const { container } = render(<Live store={store} view={PeopleView} />);
     const card = container.querySelector(".pc.sel")!;
     expect(card.querySelector("h4")?.textContent).toBe("林晚");
     expect(card.querySelector(".fa img")?.getAttribute("src")).toBe("/lin.png");
@@ -73,18 +62,10 @@ describe("people view", () => {
   it.each([
     [false, "✨ 从世界观抽取人物", "还没有人物,点上方按钮让 AI 从世界观抽取"],
     [true, "AI 抽取中…", "AI 正在从世界观设定中抽取人物…"],
-  ])("without characters, extracting %s", (extracting, button, hint) => {
-    render(
-      <PeopleView
-        characters={[]}
-        portraits={{}}
-        selectedCharacterId={null}
-        extracting={extracting}
-        onSelect={() => {}}
-        onExtract={() => {}}
-        onPortrait={() => {}}
-      />,
-    );
+  ])("without characters, extracting %s", async (extracting, button, hint) => {
+    const { store } = await showing([]);
+    store.setBusy("extracting", extracting);
+    render(<Live store={store} view={PeopleView} />);
     expect((screen.getByRole("button", { name: button }) as HTMLButtonElement).disabled).toBe(
       extracting,
     );
@@ -99,26 +80,26 @@ describe("character inspector", () => {
     [{ status: "failed" as const }, "生成人设图", "✨ 生成人设图 · ¥0.32", false, 0],
     [{ status: "generating" as const }, "生成人设图", "出人设图中…", true, 0],
     [{ status: "done" as const, image: "/p.png" }, "重新生成", "重新生成 · ¥0.32", false, 1],
-  ])("%o: buttons %s / %s", (state, main, footer, disabled, refImages) => {
-    const onPortrait = vi.fn();
-    const { container } = render(
-      <CharacterInspector character={lin} state={state} onPortrait={onPortrait} />,
-    );
-    expect(container.querySelector(".ih .sub")?.textContent).toBe("女主 · 22岁");
-    expect(container.querySelector(".prompt-box")?.textContent).toBe("—");
-    expect(container.querySelector(".compact-fld .ins-text")?.textContent).toBe("未指定");
-    expect(container.querySelectorAll(".ref.auth img")).toHaveLength(refImages);
-    const buttons = [main, footer].map((name) => screen.getByRole("button", { name }));
-    expect(buttons.map((b) => (b as HTMLButtonElement).disabled)).toEqual([disabled, disabled]);
-    buttons.forEach((b) => fireEvent.click(b));
-    expect(onPortrait).toHaveBeenCalledTimes(disabled ? 0 : 2);
-    if (!disabled) expect(onPortrait).toHaveBeenCalledWith(1);
+  ])("%o: buttons %s / %s", async (entry, main, footer, disabled, refImages) => {
+    // Each button on a fresh store: a started portrait disables both.
+    for (const name of [main, footer]) {
+      const { store, portraitsAsked } = await showing([lin], entry ? { "1": entry } : {});
+      const { container, unmount } = render(<Live store={store} view={CharacterInspector} />);
+      expect(container.querySelector(".ih .sub")?.textContent).toBe("女主 · 22岁");
+      expect(container.querySelector(".prompt-box")?.textContent).toBe("—");
+      expect(container.querySelector(".compact-fld .ins-text")?.textContent).toBe("未指定");
+      expect(container.querySelectorAll(".ref.auth img")).toHaveLength(refImages);
+      const buttons = [main, footer].map((label) => screen.getByRole("button", { name: label }));
+      expect(buttons.map((b) => (b as HTMLButtonElement).disabled)).toEqual([disabled, disabled]);
+      act(() => fireEvent.click(screen.getByRole("button", { name })));
+      expect(portraitsAsked()).toEqual(disabled ? [] : [[1]]);
+      unmount();
+    }
   });
 
-  it("with no character only the hint", () => {
-    const { container } = render(
-      <CharacterInspector character={undefined} state={undefined} onPortrait={() => {}} />,
-    );
+  it("with no character only the hint", async () => {
+    const { store } = await showing([]);
+    const { container } = render(<Live store={store} view={CharacterInspector} />);
     expect(container.textContent).toBe("还没有人物");
   });
 });

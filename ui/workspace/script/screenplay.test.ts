@@ -8,7 +8,7 @@ import {
   submitEpisode,
   suggestSynopsis,
 } from "../episodes/addEpisode";
-import { createWorkspaceStore } from "../frame/wiring";
+import { createWorkspaceStore } from "../../testing/storeFixture";
 import * as actions from "../model/actions";
 import type { EpisodeRecord } from "../model/records";
 import { currentEpisode } from "../model/selectors";
@@ -62,7 +62,7 @@ afterEach(() => {
 describe("ordering after a save", () => {
   it("sends a fetch only after the save before it has been answered", async () => {
     const { service, store } = await opened();
-    store.update({ scriptText: "旧" });
+    store.setScriptText("旧");
     editScript(store, "新的文本");
     void saveScriptOnBlur(store);
     await flush();
@@ -201,7 +201,8 @@ describe("screenplay replies follow their episode", () => {
 
   it("a click on the open episode row only resets the shot selection", async () => {
     const { service, store } = await opened();
-    store.update({ scriptText: "x", selectedShotIndex: 2 });
+    store.setScriptText("x");
+    store.selectShot(2);
     store.selectEpisode(0);
     expect(store.getState()).toMatchObject({ scriptText: "x", selectedShotIndex: 0 });
     expect(service.count("drama.getScript")).toBe(0);

@@ -51,7 +51,7 @@ export async function loadScript(store: WorkspaceStore): Promise<void> {
     return; // silent, like a refusal
   }
   if (reply.ok !== true || fetch !== sync.fetches || edits !== sync.edits) return;
-  if (isCurrent(store, episode.id)) store.update({ scriptText: reply.script ?? "" });
+  if (isCurrent(store, episode.id)) store.setScriptText(reply.script ?? "");
 }
 
 export async function generateScript(store: WorkspaceStore): Promise<void> {
@@ -69,7 +69,7 @@ export async function generateScript(store: WorkspaceStore): Promise<void> {
       void store.refreshDrama();
       if (!isCurrent(store, episode.id)) return;
       sync.fetches++; // a fetch sent before this reply holds older text
-      store.update({ scriptText: reply.script ?? "" });
+      store.setScriptText(reply.script ?? "");
     },
   );
 }
@@ -77,11 +77,11 @@ export async function generateScript(store: WorkspaceStore): Promise<void> {
 /** Every keystroke in the editor. */
 export function editScript(store: WorkspaceStore, text: string): void {
   syncOf(store).edits++;
-  store.update({ scriptText: text });
+  store.setScriptText(text);
 }
 
 export function toggleScriptEditing(store: WorkspaceStore): void {
-  store.update((s) => ({ scriptEditing: !s.scriptEditing }));
+  store.toggleScriptEditing();
 }
 
 /** The editor lost focus: store the text, unless it was emptied completely. */

@@ -16,7 +16,7 @@ describe("ScriptView", () => {
     expect(screen.getByRole("button", { name: "✨ AI 生成本集剧本" })).toBeTruthy();
     expect(container.querySelector(".sb-sub")?.textContent).toBe("未生成");
 
-    act(() => store.update({ scriptText: "第1场 咖啡馆\n\n林晚：你好" }));
+    act(() => store.setScriptText("第1场 咖啡馆\n\n林晚：你好"));
     expect(container.querySelector(".sb-sub")?.textContent).toBe("2 行");
     expect(container.querySelectorAll(".script-doc .sl").length).toBe(2);
 
@@ -42,7 +42,10 @@ describe("ScriptInspector", () => {
     const values = () => [...container.querySelectorAll(".fld > div")].map((el) => el.textContent);
     expect(values()).toEqual(["—", "0 行 · 1 分镜", "未生成"]);
     expect(container.querySelector(".if")).toBeNull();
-    act(() => store.update({ scriptText: "林晚：嗯\n  内景 客厅 夜\n", splitting: true }));
+    act(() => {
+      store.setScriptText("林晚：嗯\n  内景 客厅 夜\n");
+      store.setBusy("splitting", true);
+    });
     expect(values()).toEqual(["内景 客厅 夜", "2 行 · 1 分镜", "已生成,可切分镜"]);
     const split = screen.getByRole("button", { name: "切分镜中…" }) as HTMLButtonElement;
     expect(split.disabled).toBe(true);

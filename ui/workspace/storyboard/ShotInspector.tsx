@@ -1,20 +1,19 @@
 import { ImageIcon } from "../../widgets/icons";
 import { InspectorAction, InspectorHead } from "../../widgets/InspectorParts";
 import { ImageFace } from "../images/ImageFace";
+import { startShotImage } from "../images/imageJobs";
 import { imageOf, isGenerating } from "../images/imageStates";
-import { idKey, shotKey, type ImageState, type ShotRecord } from "../model/records";
-
-export interface ShotInspectorProps {
-  shot: ShotRecord | undefined;
-  state: ImageState | undefined;
-  onGenerate: (shot: ShotRecord) => void;
-}
+import { idKey, shotKey } from "../model/records";
+import { selectedShot } from "../model/selectors";
+import type { ViewProps } from "../model/store";
 
 /** Inspector of the "board" and "video" views, for the selected shot. */
-export function ShotInspector({ shot, state, onGenerate }: ShotInspectorProps) {
+export function ShotInspector({ store, state }: ViewProps) {
+  const shot = selectedShot(state);
   if (!shot) return <div className="empty-hint">选择一个分镜</div>;
-  const image = imageOf(state);
-  const generating = isGenerating(state);
+  const entry = state.shotImages[idKey(shotKey(shot))];
+  const image = imageOf(entry);
+  const generating = isGenerating(entry);
   const placeholder = (
     <div className="pv-empty pv-compact">
       <ImageIcon className="pv-ic" />
@@ -26,7 +25,7 @@ export function ShotInspector({ shot, state, onGenerate }: ShotInspectorProps) {
   );
   const preview = (
     <ImageFace
-      state={state}
+      state={entry}
       placeholder={placeholder}
       generating={
         <div className="pv-gen">
@@ -82,7 +81,7 @@ export function ShotInspector({ shot, state, onGenerate }: ShotInspectorProps) {
       <InspectorAction
         label={generating ? "出图中…" : image ? "重新生成首帧 · ¥0.32" : "✨ 生成首帧 · ¥0.32"}
         disabled={generating}
-        onClick={() => onGenerate(shot)}
+        onClick={() => void startShotImage(store, shot)}
       />
     </>
   );

@@ -1,24 +1,14 @@
 import { memo } from "react";
 import { ImageIcon } from "../../widgets/icons";
 import { ImageFace } from "../images/ImageFace";
-import type { ImageMap } from "../images/imageStates";
 import { idKey, shotKey, type ImageState, type ShotRecord } from "../model/records";
+import { currentShots } from "../model/selectors";
+import type { ViewProps, WorkspaceStore } from "../model/store";
 import { sceneExcerpt, shotNoText, thumbCycleClass } from "./shotFaces";
 
-export interface StoryboardViewProps {
-  shots: readonly ShotRecord[];
-  shotImages: ImageMap;
-  selectedShotIndex: number;
-  onSelectShot: (position: number) => void;
-}
-
 /** The "board" view: one card per shot of the current episode. */
-export function StoryboardView({
-  shots,
-  shotImages,
-  selectedShotIndex,
-  onSelectShot,
-}: StoryboardViewProps) {
+export function StoryboardView({ store, state }: ViewProps) {
+  const shots = currentShots(state);
   return (
     <>
       <div className="sec">
@@ -30,10 +20,10 @@ export function StoryboardView({
           <ShotCard
             key={position}
             shot={shot}
-            state={shotImages[idKey(shotKey(shot))]}
+            state={state.shotImages[idKey(shotKey(shot))]}
             position={position}
-            selected={position === selectedShotIndex}
-            onSelect={onSelectShot}
+            selected={position === state.selectedShotIndex}
+            store={store}
           />
         ))}
       </div>
@@ -46,19 +36,13 @@ interface ShotCardProps {
   state: ImageState | undefined;
   position: number;
   selected: boolean;
-  onSelect: (position: number) => void;
+  store: WorkspaceStore;
 }
 
 // A click only selects: the placeholder's hint notwithstanding, nothing starts here.
 // Memoised: a poll answer changes one shot's entry, and only that card redraws
-// (the props are the shot's own record, entry and a caller-stable callback).
-const ShotCard = memo(function ShotCard({
-  shot,
-  state,
-  position,
-  selected,
-  onSelect,
-}: ShotCardProps) {
+// (the props are the shot's own record and entry, and the store).
+const ShotCard = memo(function ShotCard({ shot, state, position, selected, store }: ShotCardProps) {
   const placeholder = (
     <div className="thumb-empty">
       <ImageIcon />
@@ -73,7 +57,7 @@ const ShotCard = memo(function ShotCard({
     </div>
   );
   return (
-    <div className={selected ? "card sel" : "card"} onClick={() => onSelect(position)}>
+    <div className={selected ? "card sel" : "card"} onClick={() => store.selectShot(position)}>
       <div className={`thumb ${thumbCycleClass(position)}`}>
         <ImageFace state={state} placeholder={placeholder} generating={generating} />
       </div>

@@ -1,11 +1,19 @@
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
-import type { ShotRecord } from "../model/records";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import { Live, storeShowingShots } from "../../testing/storeFixture";
+import type { ImageState, ShotRecord } from "../model/records";
 import { ShotInspector } from "./ShotInspector";
 import { StoryboardView } from "./StoryboardView";
 import { shotNoText, thumbCycleClass } from "./shotFaces";
 
 afterEach(cleanup);
+
+/** A store showing `shots` with their image entries, and the request log. */
+async function showing(shots: ShotRecord[], images: Record<string, ImageState> = {}) {
+  const { store, service } = await storeShowingShots(shots);
+  for (const [key, image] of Object.entries(images)) store.setShotImage(key, image);
+  return { store, imagesAsked: () => service.argsOf("drama.genImage") };
+}
 
 describe("shot caption and thumbnail cycle", () => {
   it.each([
@@ -16,16 +24,10 @@ describe("shot caption and thumbnail cycle", () => {
     expect(shotNoText(shotNo)).toBe(text);
   });
 
-  it("a board of 8 cards cycles g1…g6 then g1, g2", () => {
+  it("a board of 8 cards cycles g1…g6 then g1, g2", async () => {
     const shots: ShotRecord[] = Array.from({ length: 8 }, (_, i) => ({ shot_id: i + 1 }));
-    const { container } = render(
-      <StoryboardView
-        shots={shots}
-        shotImages={{}}
-        selectedShotIndex={0}
-        onSelectShot={() => {}}
-      />,
-    );
+    const { store } = await showing(shots);
+    const { container } = render(<Live store={store} view={StoryboardView} />);
     const cycle = [...container.querySelectorAll(".thumb")].map((el) => el.classList[1]);
     expect(cycle).toEqual(["g1", "g2", "g3", "g4", "g5", "g6", "g1", "g2"]);
     expect(Array.from({ length: 8 }, (_, i) => thumbCycleClass(i))).toEqual(cycle);
@@ -43,16 +45,10 @@ describe("storyboard cards", () => {
     b: { status: "generating" as const },
   };
 
-  it("shows the image, the spinner or the placeholder, and selects on click", () => {
-    const onSelect = vi.fn();
-    const { container } = render(
-      <StoryboardView
-        shots={shots}
-        shotImages={images}
-        selectedShotIndex={2}
-        onSelectShot={onSelect}
-      />,
-    );
+  it("shows the image, the spinner or the placeholder, and selects on click", async () => {
+    const { store } = await showing(shots, images);
+    store.selectShot(2);
+    const { container } = render(<Live store={store} view={StoryboardView} />);
     const cards = container.querySelectorAll(".card");
     expect(cards[0].querySelector("img")?.getAttribute("src")).toBe("/media/missing.png");
     expect(cards[0].querySelector(".no")?.textContent).toBe("SHOT 01🌧码头·夜·外景");
@@ -63,18 +59,12 @@ describe("storyboard cards", () => {
     expect(cards[2].querySelector(".dlg")?.textContent).toBe("—");
     expect(cards[2].className).toBe("card sel");
     fireEvent.click(cards[1]);
-    expect(onSelect).toHaveBeenCalledWith(1);
+    expect(store.getState().selectedShotIndex).toBe(1);
   });
 
-  it("an image address that does not load shows the placeholder", () => {
-    const { container } = render(
-      <StoryboardView
-        shots={shots}
-        shotImages={images}
-        selectedShotIndex={0}
-        onSelectShot={() => {}}
-      />,
-    );
+  it("an image address that does not load shows the placeholder", async () => {
+    const { store } = await showing(shots, images);
+    const { container } = render(<Live store={store} view={StoryboardView} />);
     fireEvent.error(container.querySelector(".card img")!);
     const thumb = container.querySelector(".card .thumb")!;
     expect(thumb.querySelector("img")).toBeNull();
@@ -95,25 +85,22 @@ describe("shot inspector", () => {
       "重新生成首帧 · ¥0.32",
       false,
     ],
-  ])("%o: chip %s, preview %s, button %s", (state, chip, preview, button, disabled) => {
-    const onGenerate = vi.fn();
-    const { container } = render(
-      <ShotInspector shot={shot} state={state} onGenerate={onGenerate} />,
-    );
+  ])("%o: chip %s, preview %s, button %s", async (entry, chip, preview, button, disabled) => {
+    const { store, imagesAsked } = await showing([shot], entry ? { a: entry } : {});
+    const { container } = render(<Live store={store} view={ShotInspector} />);
     expect(container.querySelector(".ih h3")?.textContent).toBe("镜头 5");
     expect(container.querySelector(".ih .sub")?.textContent).toBe(`场次 1 ${chip}`);
     expect(container.querySelector(".shot-preview-state")?.textContent).toBe(preview);
     expect(container.querySelector(".ins-stat")?.textContent).toBe("时长—s运镜推成本¥0.32");
     const action = screen.getByRole("button", { name: button }) as HTMLButtonElement;
     expect(action.disabled).toBe(disabled);
-    fireEvent.click(action);
-    expect(onGenerate).toHaveBeenCalledTimes(disabled ? 0 : 1);
+    act(() => fireEvent.click(action));
+    expect(imagesAsked()).toEqual(disabled ? [] : [["a"]]);
   });
 
-  it("without a selected shot only the hint", () => {
-    const { container } = render(
-      <ShotInspector shot={undefined} state={undefined} onGenerate={() => {}} />,
-    );
+  it("without a selected shot only the hint", async () => {
+    const { store } = await showing([]);
+    const { container } = render(<Live store={store} view={ShotInspector} />);
     expect(container.textContent).toBe("选择一个分镜");
   });
 });

@@ -1,18 +1,11 @@
 import { doneImage, ImageFace } from "../images/ImageFace";
-import type { ImageMap } from "../images/imageStates";
-import type { ShotRecord } from "../model/records";
+import { currentShots } from "../model/selectors";
+import type { ViewProps } from "../model/store";
 import { videoSegments } from "./videoSegments";
 
-export interface VideoSegmentsViewProps {
-  shots: readonly ShotRecord[];
-  shotImages: ImageMap;
-  /** The modal message box. */
-  alert: (message: string) => void;
-}
-
 /** The "video" view: how the shots will become segments; generation is not available yet. */
-export function VideoSegmentsView({ shots, shotImages, alert }: VideoSegmentsViewProps) {
-  const segments = videoSegments(shots, shotImages);
+export function VideoSegmentsView({ store, state }: ViewProps) {
+  const segments = videoSegments(currentShots(state), state.shotImages);
   return (
     <>
       <div className="sec">
@@ -50,7 +43,7 @@ export function VideoSegmentsView({ shots, shotImages, alert }: VideoSegmentsVie
                 className="b"
                 disabled={!segment.image}
                 title={segment.image ? undefined : "需先有分镜图"}
-                onClick={() => alert("视频生成(Seedance)即将接入,当前先打通图片链路")}
+                onClick={() => store.alert("视频生成(Seedance)即将接入,当前先打通图片链路")}
               >
                 🎬 生成片段
               </button>

@@ -2,25 +2,15 @@ import { genresOf, textField } from "../../core/fields";
 import { PersonIcon } from "../../widgets/icons";
 import { InspectorHead } from "../../widgets/InspectorParts";
 import { ImageFace } from "../images/ImageFace";
-import type { ImageMap } from "../images/imageStates";
-import { idKey, type CharacterRecord, type DramaRecord, type Id } from "../model/records";
+import { characterAction } from "../model/actions";
+import { idKey } from "../model/records";
+import type { ViewProps } from "../model/store";
 import { GenreTags } from "./GenreTags";
 
-export interface ProjectSummaryInspectorProps {
-  drama: DramaRecord;
-  characters: readonly CharacterRecord[];
-  portraits: ImageMap;
-  /** A chip: select that character and open the "people" view. */
-  onOpenCharacter: (id: Id) => void;
-}
-
-/** Inspector of the "world" view. */
-export function ProjectSummaryInspector({
-  drama,
-  characters,
-  portraits,
-  onOpenCharacter,
-}: ProjectSummaryInspectorProps) {
+/** Inspector of the "world" view; a character chip opens that character (model/actions.ts). */
+export function ProjectSummaryInspector({ store, state }: ViewProps) {
+  const { dramaRecord: drama, characterList: characters, portraits } = state;
+  if (!drama) return null;
   const genres = genresOf(drama.genre);
   return (
     <>
@@ -49,15 +39,16 @@ export function ProjectSummaryInspector({
           {characters.length > 0 ? (
             <div className="ins-people">
               {characters.map((character, i) => {
+                const chip = characterAction(character);
                 return (
-                  <div className="ip-chip" key={i} onClick={() => onOpenCharacter(character.id)}>
+                  <div className="ip-chip" key={i} onClick={() => chip.perform(store)}>
                     <div className="ip-av">
                       <ImageFace
                         state={portraits[idKey(character.id)]}
                         placeholder={<PersonIcon className="fa-sil" />}
                       />
                     </div>
-                    <span>{character.name}</span>
+                    <span>{chip.label}</span>
                   </div>
                 );
               })}

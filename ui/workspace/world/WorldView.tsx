@@ -1,10 +1,12 @@
 import { genresOf, textField } from "../../core/fields";
 import { renderBibleDoc } from "../../text/render";
-import type { DramaRecord } from "../model/records";
+import type { ViewProps } from "../model/store";
 import { GenreTags } from "./GenreTags";
 
 /** The "world" view: the drama's head and its world-setting document. Display only. */
-export function WorldView({ drama }: { drama: DramaRecord }) {
+export function WorldView({ state }: ViewProps) {
+  const drama = state.dramaRecord;
+  if (!drama) return null;
   const genres = genresOf(drama.genre);
   const world = textField(drama.style_prompt);
   return (

@@ -4,15 +4,23 @@
 // window; CPU ticks of the whole process tree (window, web and network processes). Beside it,
 // interleaved, the minimal WebKitGTK window with a focused textarea (the target's yardstick)
 // and with the same four animations on a plain page (what the engine itself costs for them).
-// While the window is unseen, the image poll's requests are timed at the service: the
-// period stays 8 s.
+// The image poll's requests are timed at the service throughout: the period stays 8 s
+// whether the window is seen or not.
 // Usage (on an X display, in a network namespace of its own):
 //   node bench/energy.mjs [plotloom-desktop built with automation]
 // ENERGY_SECONDS (10) per figure; BENCH_BASELINE=<another automation build> adds it as a side.
 import { spawn } from "node:child_process";
 import { createInterface } from "node:readline";
 import { join } from "node:path";
-import { BENCH_BUILD, MINIMAL, PAGES, ROUNDS, freshHome, orderFor, sleep } from "./lib/env.mjs";
+import {
+  BENCH_BUILD,
+  MINIMAL,
+  PAGES,
+  ROUNDS,
+  freshHome,
+  orderFor,
+  sleep,
+} from "./lib/env.mjs";
 import { SERVICE_URL, accountWithDrama, startService } from "./lib/service.mjs";
 import { treeOf } from "./lib/procs.mjs";
 import {
@@ -39,20 +47,27 @@ const note = (key, value) => (samples[key] ??= []).push(value);
 const pollGaps = {};
 
 // The program the driver started (its only child): the owner of the window.
-const programOf = ({ driver }) => treeOf(driver.child.pid).find((pid) => pid !== driver.child.pid);
+const programOf = ({ driver }) =>
+  treeOf(driver.child.pid).find((pid) => pid !== driver.child.pid);
 
 // Hides or covers a window the way a desktop does, through X (bench/native/window_sight.cpp).
 function sightControl(pid) {
-  const child = spawn(WINDOW_SIGHT, [String(pid)], { stdio: ["pipe", "pipe", "inherit"] });
+  const child = spawn(WINDOW_SIGHT, [String(pid)], {
+    stdio: ["pipe", "pipe", "inherit"],
+  });
   const lines = createInterface({ input: child.stdout });
   const answers = [];
   lines.on("line", (line) => answers.shift()?.(line));
   return {
     send: (command) =>
       new Promise((resolve, reject) => {
-        answers.push((line) => (line === "ok" ? resolve() : reject(new Error(line))));
+        answers.push((line) =>
+          line === "ok" ? resolve() : reject(new Error(line)),
+        );
         child.stdin.write(command + "\n");
-        child.once("exit", (code) => reject(new Error(`window_sight ${command}: exit ${code}`)));
+        child.once("exit", (code) =>
+          reject(new Error(`window_sight ${command}: exit ${code}`)),
+        );
       }),
     stop: () => child.stdin.end(),
   };
@@ -65,9 +80,13 @@ function watchImagePolls() {
   let stopped = false;
   const loop = (async () => {
     while (!stopped) {
-      const { requests = [] } = await fetch(SERVICE_URL + "/__dev/requests").then((r) => r.json());
+      const { requests = [] } = await fetch(
+        SERVICE_URL + "/__dev/requests",
+      ).then((r) => r.json());
       const polls = requests.filter(
-        (r) => r.method === "GET" && /^\/api\/dramas\/shots\/[^/]+\/image$/.test(r.path),
+        (r) =>
+          r.method === "GET" &&
+          /^\/api\/dramas\/shots\/[^/]+\/image$/.test(r.path),
       );
       for (let i = known; i < polls.length; i++) seenAt.push(Date.now());
       known = polls.length;
@@ -105,7 +124,9 @@ async function minimalSide(counted, page, key, focusCss) {
 
 async function ourSide(counted, account, side) {
   const { env, remove } = freshHome();
-  const win = await openWindow(env, side === "ours" ? binary : baseline, ["--automation"]);
+  const win = await openWindow(env, side === "ours" ? binary : baseline, [
+    "--automation",
+  ]);
   const { session } = win;
   const control = sightControl(programOf(win));
   const polls = watchImagePolls();
@@ -122,7 +143,9 @@ async function ourSide(counted, account, side) {
     await shows(session, ".dcard:not(.new)");
     await session.execute("document.querySelector('.dcard:not(.new)').click()");
     await shows(session, ".wb-root .wh");
-    await session.execute("document.querySelector('.wh .tab:nth-child(3)').click()");
+    await session.execute(
+      "document.querySelector('.wh .tab:nth-child(3)').click()",
+    );
     await shows(session, ".board .card");
     await session.execute("document.querySelector('.board .card').click()");
     await shows(session, ".board .card.sel");
@@ -138,23 +161,21 @@ async function ourSide(counted, account, side) {
     // The focus is in the page, on nothing that blinks.
     await session.execute("document.activeElement?.blur(); window.focus();");
 
+    const jobFrom = Date.now();
     await figure("shot image running, window shown");
     await control.send("hide");
-    const hiddenAt = Date.now();
     await figure("shot image running, window hidden");
-    const hiddenPolls = polls.since(hiddenAt);
     await control.send("show");
     await sleep(2000);
     await control.send("cover");
-    const coveredAt = Date.now();
     await figure("shot image running, window covered");
-    const coveredPolls = polls.since(coveredAt);
     await control.send("uncover");
+    // Every gap between two polls, across the showing, hiding and covering: a request
+    // added or lost at a change would show as a short or a long one.
+    const times = polls.since(jobFrom);
     if (counted) {
-      for (const times of [hiddenPolls, coveredPolls]) {
-        for (let i = 1; i < times.length; i++)
-          (pollGaps[side] ??= []).push(times[i] - times[i - 1]);
-      }
+      for (let i = 1; i < times.length; i++)
+        (pollGaps[side] ??= []).push(times[i] - times[i - 1]);
     }
   } finally {
     control.stop();
@@ -183,7 +204,10 @@ try {
   service.stop();
 }
 
-const LABELS = { ours: "plotloom-desktop", baseline: "plotloom-desktop, baseline build" };
+const LABELS = {
+  ours: "plotloom-desktop",
+  baseline: "plotloom-desktop, baseline build",
+};
 const textarea = {
   label: "minimal window, focused textarea",
   samples: samples["minimal textarea"] ?? [],
@@ -194,7 +218,10 @@ const spinners = {
 };
 const rows = [];
 for (const side of baseline ? ["ours", "baseline"] : ["ours"]) {
-  const ours = (what) => ({ label: LABELS[side], samples: samples[`${side}: ${what}`] ?? [] });
+  const ours = (what) => ({
+    label: LABELS[side],
+    samples: samples[`${side}: ${what}`] ?? [],
+  });
   const shown = "shot image running, window shown";
   rows.push(
     {
@@ -226,7 +253,7 @@ for (const side of baseline ? ["ours", "baseline"] : ["ours"]) {
     });
   }
   rows.push({
-    figure: "image poll period while the window is unseen",
+    figure: "image poll period, window shown, hidden and covered in turn",
     unit: "ms",
     lowerIsBetter: false,
     ours: { label: LABELS[side], samples: pollGaps[side] ?? [] },

@@ -34,12 +34,13 @@
 import { test as base, expect, type Page } from "@playwright/test";
 import { mkdir } from "node:fs/promises";
 import { join } from "node:path";
+import { loopback, ports } from "../scripts/ports.mjs";
 
 export { expect };
 
-export const SERVICE_PORT = 8797;
-export const SERVICE_URL = `http://127.0.0.1:${SERVICE_PORT}`;
-export const APP_URL = "http://127.0.0.1:8798";
+export const SERVICE_PORT = ports.e2eService;
+export const SERVICE_URL = loopback(SERVICE_PORT);
+export const APP_URL = loopback(ports.e2eApp);
 export const TOKEN_KEY = "__e2e_session_token";
 export const ARTIFACTS_DIR = join(import.meta.dirname, "artifacts");
 

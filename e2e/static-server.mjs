@@ -3,10 +3,11 @@
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize, resolve } from "node:path";
+import { ports } from "../scripts/ports.mjs";
 
 const [dirArg, portArg] = process.argv.slice(2);
 const root = resolve(dirArg ?? "../build/e2e-dist");
-const port = Number(portArg ?? 8798);
+const port = Number(portArg ?? ports.e2eApp);
 
 const types = {
   ".html": "text/html; charset=utf-8",

@@ -1,8 +1,9 @@
 /// <reference types="vitest/config" />
 import { defineConfig } from "vite";
+import { loopback, ports } from "../scripts/ports.mjs";
 
 // The service's origin is fixed at build time; the shell reads no settings at run time.
-const apiBaseUrl = process.env.API_BASE_URL || "http://127.0.0.1:8787";
+const apiBaseUrl = process.env.API_BASE_URL || loopback(ports.service);
 
 export default defineConfig({
   root: import.meta.dirname,
@@ -30,7 +31,7 @@ export default defineConfig({
       },
     },
   },
-  server: { port: 1420, strictPort: true, host: "127.0.0.1" },
+  server: { port: ports.devServer, strictPort: true, host: "127.0.0.1" },
   test: {
     environment: "jsdom",
     include: ["**/*.test.{ts,tsx}"],

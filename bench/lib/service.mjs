@@ -2,9 +2,10 @@
 // on the port the UI build talks to.
 import { spawn } from "node:child_process";
 import { join } from "node:path";
+import { loopback, ports } from "../../scripts/ports.mjs";
 import { REPO, sleep } from "./env.mjs";
 
-export const SERVICE_URL = "http://127.0.0.1:8787";
+export const SERVICE_URL = loopback(ports.service);
 
 export async function startService({ speed = 200 } = {}) {
   const child = spawn(

@@ -1,17 +1,18 @@
 import { homedir } from "node:os";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
+import { ports } from "../../scripts/ports.mjs";
 import type { ServiceOptions } from "./service.js";
 
 export const USAGE = `usage: npm start -- [flags]
-  --port N             port to listen on (default 8787; 0 picks a free one)
+  --port N             port to listen on (default ${ports.service}; 0 picks a free one)
   --host H             address to listen on (default 127.0.0.1)
   --db PATH|:memory:   SQLite database (default: $XDG_DATA_HOME or ~/.local/share,
                        folder plotloom-localservice, file localservice.db)
   --speed N            make every simulated delay N times shorter (default 1)
   --dev-controls       turn on the development controls under /__dev/ (loopback only)
   --allow-origin URL   let pages of this origin call the API besides app://localhost
-                       (e.g. http://127.0.0.1:1420; may be given more than once)
+                       (e.g. http://127.0.0.1:${ports.devServer}; may be given more than once)
   --session-ttl S      sessions expire S seconds after sign-in (default 2592000, 30 days)
   --help               show this text`;
 
@@ -33,7 +34,9 @@ const ORIGIN = /^[a-z][a-z0-9+.-]*:\/\/(?:[a-z0-9.-]+|\[[0-9a-f:.]+\])(?::[0-9]{
 export function readOrigin(raw: string): string {
   const origin = raw.replace(/\/$/, "").toLowerCase();
   if (!ORIGIN.test(origin)) {
-    throw new Error(`--allow-origin needs an origin such as http://127.0.0.1:1420, not ${raw}`);
+    throw new Error(
+      `--allow-origin needs an origin such as http://127.0.0.1:${ports.devServer}, not ${raw}`,
+    );
   }
   return origin;
 }
@@ -55,7 +58,7 @@ export function parseFlags(argv: string[]): ServiceOptions | "help" {
     },
   });
   if (values.help) return "help";
-  const port = values.port === undefined ? 8787 : Number(values.port);
+  const port = values.port === undefined ? ports.service : Number(values.port);
   if (!Number.isInteger(port) || port < 0 || port > 65535) throw new Error("--port needs 0-65535");
   return {
     port,

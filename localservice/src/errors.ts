@@ -15,7 +15,8 @@ export const MSG = {
   notFound: "接口不存在",
   devLocalOnly: "开发接口只接受本机工具直接访问,不接受网页发来的请求",
   internal: "服务内部错误,请稍后再试",
-  noBalance: "余额不足,请充值后再试",
+  /** Also the error of a screenplay job the balance could not pay for. */
+  noBalance: "余额不足",
   dramaMissing: "短剧不存在",
   episodeMissing: "剧集不存在",
   shotMissing: "分镜不存在",

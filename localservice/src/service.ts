@@ -6,7 +6,11 @@ import { Faults } from "./http/faults.js";
 import { RequestLog } from "./http/requestLog.js";
 import { apiRoutes } from "./http/routes.js";
 import { createApiServer } from "./http/server.js";
+import { drawCover, writeWorld } from "./ops/dramas.js";
+import { finishImage } from "./ops/images.js";
+import { writeQueuedScript } from "./ops/scripts.js";
 import { openDb, wipe } from "./store/db.js";
+import { mediaByPath } from "./store/media.js";
 import { Work } from "./work.js";
 
 export interface ServiceOptions {
@@ -46,7 +50,11 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     log,
     sessionTtlMs: options.sessionTtlSeconds * 1000,
   };
-  const work = new Work(ctx);
+  const work = new Work(ctx, {
+    job: (job) => (job.kind === "world" ? writeWorld(ctx, job) : writeQueuedScript(ctx, job)),
+    cover: (dramaId) => drawCover(ctx, dramaId),
+    image: (kind, id, run) => finishImage(ctx, kind, id, run),
+  });
   const routes = apiRoutes(ctx, work);
   const faults = new Faults(routes.map((r) => r.op));
   const requestLog = options.devControls ? new RequestLog() : undefined;
@@ -64,9 +72,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     allowedOrigins: new Set([APP_ORIGIN, ...(options.allowOrigins ?? [])]),
     faults,
     requestLog,
-    media: (path) =>
-      db.prepare("SELECT content_type AS contentType, body FROM media WHERE path = ?").get(path) as
-        { contentType: string; body: string } | undefined,
+    media: (path) => mediaByPath(db, path),
     fallbackBaseUrl: () => address,
     log,
   });

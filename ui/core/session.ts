@@ -9,8 +9,8 @@ export interface AccountInfo {
 
 export type RefreshResult = "ok" | "invalid" | "neterr";
 
-/** Words by which the service's `balance` refusal names a dead session. */
-const SESSION_WORDS = ["token", "会话", "session"];
+/** Words by which the service's `balance` refusal names a dead session (contract/operations.json). */
+export const SESSION_WORDS = ["token", "会话", "session"];
 
 /** Case-sensitive on purpose: "Token expired" is not read as a dead session. */
 export function namesSession(error: string): boolean {

@@ -1,17 +1,15 @@
 // What the rendered tests of the workspace's panes share: a store already
 // showing a drama, with every request it sends scripted, and a component that
-// renders a pane with the store's live state.
+// renders a pane with the store's live state. Feature tests make their stores
+// through here too, as the frame does, so no feature folder imports the frame.
 
-import { scriptedApi, type ScriptedApi } from "./scriptedApi";
-import { sameId, type DramaRecord, type Id, type ShotRecord } from "../workspace/model/records";
-import type { WorkspaceState } from "../workspace/model/state";
-import type { WorkspaceStore } from "../workspace/model/store";
-import { createWorkspaceStore } from "../workspace/frame/wiring";
-
-// The feature tests make their stores as the frame does, through here, so no
-// feature folder imports the frame.
-export { createWorkspaceStore };
 import { useStore } from "../widgets/useStore";
+import { createWorkspaceStore } from "../workspace/frame/wiring";
+import { sameId, type DramaRecord, type Id, type ShotRecord } from "../workspace/model/records";
+import type { ViewProps, WorkspaceStore } from "../workspace/model/store";
+import { scriptedApi, type ScriptedApi } from "./scriptedApi";
+
+export { createWorkspaceStore };
 
 export const DRAMA: DramaRecord = {
   id: 9,
@@ -71,7 +69,7 @@ export async function arrive(
   await store.refreshDrama();
 }
 
-type Pane = (props: { store: WorkspaceStore; state: WorkspaceState }) => React.ReactNode;
+type Pane = (props: ViewProps) => React.ReactNode;
 
 /** Renders `view` with the store's live state, as the frame does. */
 export function Live({ store, view }: { store: WorkspaceStore; view: Pane }) {

@@ -4,10 +4,13 @@ import { splitScreenplay, type ShotDraft } from "../content/shots.js";
 import { worldDocument } from "../content/world.js";
 import type { Context } from "../context.js";
 import { refuse } from "../errors.js";
-import { findByEmail } from "../ops/accounts.js";
-import { DEFAULT_DURATION_SEC, insertDrama } from "../ops/dramas.js";
+import { addDrama, DEFAULT_DURATION_SEC } from "../ops/dramas.js";
+import { accountByEmail } from "../store/accounts.js";
+import { storeCover, storeWorld } from "../store/dramas.js";
+import { insertEpisode } from "../store/episodes.js";
+import { storeMedia } from "../store/media.js";
 import { dramaSeed } from "../store/rows.js";
-import { insertEpisode, insertShots, storeCover, storeMedia, storeWorld } from "../store/writes.js";
+import { insertShots } from "../store/shots.js";
 import { email as readEmail, integer, type Body } from "../validate.js";
 
 const MAX_SEED_EPISODES = 200;
@@ -40,12 +43,12 @@ export function seedDrama(ctx: Context, body: Body): object {
     MAX_SEED_SHOTS,
     `shotsPerEpisode 需为 0 到 ${MAX_SEED_SHOTS} 的整数`,
   );
-  const account = findByEmail(ctx, email);
+  const account = accountByEmail(ctx.db, email);
   if (!account) return refuse("该邮箱尚未注册");
   if (!account.verified) return refuse("邮箱尚未验证,请先完成验证");
   const db = ctx.db;
   const id = db.transaction(() => {
-    const drama = insertDrama(ctx, account.id, {
+    const drama = addDrama(ctx, account.id, {
       title: `样例短剧 ${episodes}集×${shotsPerEpisode}镜`,
       logline: "被害死的豪门千金重生回三年前,这次她要让所有害她的人付出代价",
       genres: ["复仇", "重生"],

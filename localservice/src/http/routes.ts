@@ -1,10 +1,13 @@
 import type { Context } from "../context.js";
 import { MSG } from "../errors.js";
-import * as accounts from "../ops/accounts.js";
 import * as characters from "../ops/characters.js";
+import * as codes from "../ops/codes.js";
+import * as credentials from "../ops/credentials.js";
 import * as dramas from "../ops/dramas.js";
 import * as images from "../ops/images.js";
 import * as scripts from "../ops/scripts.js";
+import * as sessions from "../ops/sessions.js";
+import * as settings from "../ops/settings.js";
 import type { AccountRow } from "../store/rows.js";
 import { pathId, type Body } from "../validate.js";
 import type { Work } from "../work.js";
@@ -21,19 +24,21 @@ export function apiRoutes(ctx: Context, work: Work): Route[] {
     path: string,
     handler: (account: AccountRow, request: Request) => object,
   ): Route =>
-    route(op, method, path, (r) => handler(accounts.authenticate(ctx, r.authorization), r));
+    route(op, method, path, (r) => handler(sessions.authenticate(ctx, r.authorization), r));
 
   return [
-    route("auth.register", "POST", "/api/platform/register", (r) => accounts.register(ctx, r.body)),
-    route("auth.verify", "POST", "/api/platform/verify", (r) => accounts.verify(ctx, r.body)),
-    route("auth.resend", "POST", "/api/platform/resend", (r) => accounts.resend(ctx, r.body)),
-    route("auth.login", "POST", "/api/platform/login", (r) => accounts.login(ctx, r.body)),
-    signed("auth.balance", "GET", "/api/platform/balance", (a) => accounts.balance(ctx, a)),
+    route("auth.register", "POST", "/api/platform/register", (r) =>
+      credentials.register(ctx, r.body),
+    ),
+    route("auth.verify", "POST", "/api/platform/verify", (r) => codes.verify(ctx, r.body)),
+    route("auth.resend", "POST", "/api/platform/resend", (r) => codes.resend(ctx, r.body)),
+    route("auth.login", "POST", "/api/platform/login", (r) => credentials.login(ctx, r.body)),
+    signed("auth.balance", "GET", "/api/platform/balance", (a) => settings.balance(ctx, a)),
     signed("auth.getSettings", "GET", "/api/platform/settings", (a) =>
-      accounts.getSettings(ctx, a),
+      settings.getSettings(ctx, a),
     ),
     signed("auth.saveSettings", "POST", "/api/platform/settings", (a, r) =>
-      accounts.saveSettings(ctx, a, r.body),
+      settings.saveSettings(ctx, a, r.body),
     ),
     signed("drama.list", "GET", "/api/dramas", (a, r) => dramas.list(ctx, a, r.baseUrl)),
     signed("drama.create", "POST", "/api/dramas/create", (a, r) =>

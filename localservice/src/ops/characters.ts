@@ -1,42 +1,33 @@
 import { personEntries } from "../content/world.js";
 import type { Context } from "../context.js";
 import { refuse } from "../errors.js";
-import { PORTRAIT_PRICE_FEN } from "../money.js";
-import { balanceFen, ownCharacter, ownDrama } from "../store/reads.js";
-import type { AccountRow, CharacterRow } from "../store/rows.js";
-import { newRun } from "../store/writes.js";
-import { NO_BALANCE, type Work } from "../work.js";
+import { charactersOf, insertCharacters, type NewCharacter } from "../store/characters.js";
+import type { AccountRow } from "../store/rows.js";
+import type { Work } from "../work.js";
+import { startDrawing } from "./images.js";
+import { ownCharacter, ownDrama } from "./owned.js";
 import { characterRecord, imageAnswer } from "./records.js";
 
-function characterList(ctx: Context, dramaId: number, baseUrl: string) {
-  const rows = ctx.db
-    .prepare("SELECT * FROM characters WHERE drama_id = ? ORDER BY id")
-    .all(dramaId) as CharacterRow[];
-  return rows.map((row) => characterRecord(row, baseUrl));
-}
+const characterList = (ctx: Context, dramaId: number, baseUrl: string) =>
+  charactersOf(ctx.db, dramaId).map((row) => characterRecord(row, baseUrl));
 
-/** The people of the world document's person entries, as stored characters. */
-function insertCharacters(ctx: Context, dramaId: number, stylePrompt: string): void {
-  const insert = ctx.db.prepare(
-    "INSERT INTO characters (drama_id, name, role_type, age, appearance_prompt, voice) VALUES (?, ?, ?, ?, ?, ?)",
-  );
-  for (const entry of personEntries(stylePrompt)) {
+/** The people of the world document's person entries, as characters to store. */
+function peopleOf(stylePrompt: string): NewCharacter[] {
+  return personEntries(stylePrompt).map((entry) => {
     const ageText = entry.meta.find((m) => /\d+\s*岁/.test(m));
-    const role = entry.meta.find((m) => m !== ageText) ?? "角色";
     const field = (label: string) =>
       entry.description
         .find((line) => line.startsWith(label))
         ?.slice(label.length)
         .replace(/。$/, "");
-    insert.run(
-      dramaId,
-      entry.name,
-      role,
-      ageText ? Number(/\d+/.exec(ageText)![0]) : null,
-      field("外形：") ?? entry.description.join(" "),
-      field("声线：") ?? "未指定",
-    );
-  }
+    return {
+      name: entry.name,
+      role: entry.meta.find((m) => m !== ageText) ?? "角色",
+      age: ageText ? Number(/\d+/.exec(ageText)![0]) : null,
+      appearance: field("外形：") ?? entry.description.join(" "),
+      voice: field("声线：") ?? "未指定",
+    };
+  });
 }
 
 export function characters(ctx: Context, account: AccountRow, id: number, baseUrl: string): object {
@@ -55,8 +46,9 @@ export function genCharacters(
   const existing = characterList(ctx, drama.id, baseUrl);
   if (existing.length > 0) return { characters: existing };
   if (!drama.style_prompt) return refuse("世界观还在生成中,请稍后再试");
-  if (personEntries(drama.style_prompt).length === 0) return refuse("世界观里没有找到人物");
-  ctx.db.transaction(() => insertCharacters(ctx, drama.id, drama.style_prompt))();
+  const people = peopleOf(drama.style_prompt);
+  if (people.length === 0) return refuse("世界观里没有找到人物");
+  ctx.db.transaction(() => insertCharacters(ctx.db, drama.id, people))();
   return { characters: characterList(ctx, drama.id, baseUrl) };
 }
 
@@ -66,15 +58,7 @@ export function genCharImage(
   account: AccountRow,
   characterId: number,
 ): object {
-  const character = ownCharacter(ctx, account, characterId);
-  if (character.image_state === "generating") return { status: "generating" };
-  if (balanceFen(ctx.db, account.id) < PORTRAIT_PRICE_FEN) return refuse(NO_BALANCE);
-  const run = newRun();
-  ctx.db
-    .prepare("UPDATE characters SET image_state = 'generating', image_run = ? WHERE id = ?")
-    .run(run, character.id);
-  work.schedulePortrait(character.id, run);
-  return { status: "generating" };
+  return startDrawing(ctx, work, account, "portrait", ownCharacter(ctx, account, characterId));
 }
 
 export function charImageStatus(

@@ -1,13 +1,26 @@
 import { eraOf, makeCast } from "../content/cast.js";
 import { hash } from "../content/random.js";
 import { episodeSynopsis, episodeTitle, suggestSynopsis } from "../content/screenplay.js";
+import { coverSvg } from "../content/svg.js";
+import { worldDocument } from "../content/world.js";
 import type { Context } from "../context.js";
 import { refuse } from "../errors.js";
-import { dramaById, ownDrama } from "../store/reads.js";
-import { dramaSeed, type AccountRow, type DramaRow } from "../store/rows.js";
-import { insertEpisode, insertScriptJob } from "../store/writes.js";
+import {
+  dramaById,
+  dramasOf,
+  insertDrama,
+  setCast,
+  storeCover,
+  storeWorld,
+  type NewDrama,
+} from "../store/dramas.js";
+import { episodeTally, insertEpisode } from "../store/episodes.js";
+import { finishJob, insertScriptJob, insertWorldJob } from "../store/jobs.js";
+import { storeMedia } from "../store/media.js";
+import { dramaSeed, type AccountRow, type DramaRow, type JobRow } from "../store/rows.js";
 import { finite, integer, optional, text, type Body } from "../validate.js";
 import type { Work } from "../work.js";
+import { ownDrama } from "./owned.js";
 import { dramaListItem, dramaRecord } from "./records.js";
 
 export const DEFAULT_EPISODE_COUNT = 6;
@@ -16,42 +29,12 @@ export const DEFAULT_DURATION_SEC = 90;
 export const AUTO_WRITTEN_EPISODES = 6;
 const MAX_EPISODES = 200;
 
-export interface NewDrama {
-  title: string;
-  logline: string;
-  genres: string[];
-  tone: string | null;
-  episodeCount: number;
-  durationSec: number;
-}
-
 /** Stores a drama with its seed and cast (both derived from its id and title). */
-export function insertDrama(ctx: Context, accountId: number, fields: NewDrama): DramaRow {
-  const db = ctx.db;
-  const info = db
-    .prepare(
-      `INSERT INTO dramas (account_id, title, logline, genre_json, tone, episode_count, duration_sec,
-         seed, cast_json, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 0, '[]', ?)`,
-    )
-    .run(
-      accountId,
-      fields.title,
-      fields.logline,
-      JSON.stringify(fields.genres),
-      fields.tone,
-      fields.episodeCount,
-      fields.durationSec,
-      ctx.clock(),
-    );
-  const id = Number(info.lastInsertRowid);
+export function addDrama(ctx: Context, accountId: number, fields: NewDrama): DramaRow {
+  const id = insertDrama(ctx.db, accountId, fields, ctx.clock());
   const seed = hash(`${id} ${fields.title}`);
-  const cast = makeCast(seed, eraOf(fields.genres, fields.logline));
-  db.prepare("UPDATE dramas SET seed = ?, cast_json = ? WHERE id = ?").run(
-    seed,
-    JSON.stringify(cast),
-    id,
-  );
-  return dramaById(db, id)!;
+  setCast(ctx.db, id, seed, makeCast(seed, eraOf(fields.genres, fields.logline)));
+  return dramaById(ctx.db, id)!;
 }
 
 /** A new episode; a queued one gets its screenplay job. */
@@ -104,10 +87,7 @@ function readNewDrama(body: Body): NewDrama {
 }
 
 export function list(ctx: Context, account: AccountRow, baseUrl: string): object {
-  const rows = ctx.db
-    .prepare("SELECT * FROM dramas WHERE account_id = ? ORDER BY id DESC")
-    .all(account.id) as DramaRow[];
-  return { dramas: rows.map((row) => dramaListItem(ctx, row, baseUrl)) };
+  return { dramas: dramasOf(ctx.db, account.id).map((row) => dramaListItem(ctx, row, baseUrl)) };
 }
 
 export function get(ctx: Context, account: AccountRow, id: number, baseUrl: string): object {
@@ -118,10 +98,8 @@ export function create(ctx: Context, work: Work, account: AccountRow, body: Body
   const fields = readNewDrama(body);
   const db = ctx.db;
   const dramaId = db.transaction(() => {
-    const drama = insertDrama(ctx, account.id, fields);
-    db.prepare(
-      "INSERT INTO jobs (drama_id, kind, title, state) VALUES (?, 'world', '世界观设定', 'queued')",
-    ).run(drama.id);
+    const drama = addDrama(ctx, account.id, fields);
+    insertWorldJob(db, drama.id);
     for (let no = 1; no <= fields.episodeCount; no++) {
       const synopsis = episodeSynopsis(dramaSeed(drama), no);
       addEpisodeRow(ctx, drama, no, synopsis, no <= AUTO_WRITTEN_EPISODES);
@@ -146,9 +124,7 @@ export function addEpisode(
     message: "请用一句话写下这一集的剧情",
     tooLong: "剧情最多 300 个字",
   });
-  const { last, count } = ctx.db
-    .prepare("SELECT MAX(episode_no) AS last, COUNT(*) AS count FROM episodes WHERE drama_id = ?")
-    .get(drama.id) as { last: number | null; count: number };
+  const { last, count } = episodeTally(ctx.db, drama.id);
   if (count >= MAX_EPISODES) return refuse(`每部短剧最多 ${MAX_EPISODES} 集`);
   const no = (last ?? 0) + 1;
   ctx.db.transaction(() => addEpisodeRow(ctx, drama, no, synopsis, true))();
@@ -158,8 +134,26 @@ export function addEpisode(
 
 export function suggestEpisode(ctx: Context, account: AccountRow, id: number): object {
   const drama = ownDrama(ctx, account, id);
-  const { last } = ctx.db
-    .prepare("SELECT MAX(episode_no) AS last FROM episodes WHERE drama_id = ?")
-    .get(drama.id) as { last: number | null };
+  const { last } = episodeTally(ctx.db, drama.id);
   return { synopsis: suggestSynopsis(dramaSeed(drama), last ?? 0) };
+}
+
+/** Background: the world document is written (it costs nothing). */
+export function writeWorld(ctx: Context, job: JobRow): void {
+  const db = ctx.db;
+  const drama = dramaById(db, job.drama_id)!;
+  db.transaction(() => {
+    storeWorld(db, drama.id, worldDocument(dramaSeed(drama)));
+    finishJob(db, job.id, null);
+  })();
+}
+
+/** Background: the cover is drawn, unless the drama is gone or has one. */
+export function drawCover(ctx: Context, dramaId: number): void {
+  const drama = dramaById(ctx.db, dramaId);
+  if (!drama || !drama.cover_pending) return;
+  ctx.db.transaction(() => {
+    const svg = coverSvg(`${drama.id} ${drama.title}`, drama.title, JSON.parse(drama.genre_json));
+    storeCover(ctx.db, drama.id, storeMedia(ctx.db, "covers", drama.id, svg));
+  })();
 }

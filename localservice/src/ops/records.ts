@@ -1,6 +1,10 @@
 import type { Context } from "../context.js";
 import { toYuan } from "../money.js";
-import type { CharacterRow, DramaRow, EpisodeRow, JobRow, ShotRow } from "../store/rows.js";
+import { dramaProgress } from "../store/dramas.js";
+import { episodesOf } from "../store/episodes.js";
+import { scriptJobsOf } from "../store/jobs.js";
+import type { CharacterRow, DramaRow, JobRow, ShotRow } from "../store/rows.js";
+import { shotsOfDrama } from "../store/shots.js";
 
 // The records the client reads, built from the stored rows.
 
@@ -56,12 +60,7 @@ export function jobRecord(row: JobRow): object {
 
 /** The gallery's fields; the workspace's record adds the rest. */
 export function dramaListItem(ctx: Context, row: DramaRow, baseUrl: string): object {
-  const counts = ctx.db
-    .prepare(
-      `SELECT (SELECT COUNT(*) FROM episodes WHERE drama_id = ?) AS episodes,
-              (SELECT COUNT(*) FROM jobs WHERE drama_id = ? AND state IN ('queued', 'running')) AS busy`,
-    )
-    .get(row.id, row.id) as { episodes: number; busy: number };
+  const counts = dramaProgress(ctx.db, row.id);
   return {
     id: row.id,
     title: row.title,
@@ -77,19 +76,10 @@ export function dramaListItem(ctx: Context, row: DramaRow, baseUrl: string): obj
 }
 
 export function dramaRecord(ctx: Context, row: DramaRow, baseUrl: string): object {
-  const episodes = ctx.db
-    .prepare("SELECT * FROM episodes WHERE drama_id = ? ORDER BY episode_no, id")
-    .all(row.id) as EpisodeRow[];
-  const shots = ctx.db
-    .prepare(
-      `SELECT s.* FROM shots s JOIN episodes e ON e.id = s.episode_id
-       WHERE e.drama_id = ? ORDER BY s.shot_no, s.id`,
-    )
-    .all(row.id) as ShotRow[];
+  const episodes = episodesOf(ctx.db, row.id);
+  const shots = shotsOfDrama(ctx.db, row.id);
   // The client lists jobs as screenplay work; the world-setting job stays internal.
-  const jobs = ctx.db
-    .prepare("SELECT * FROM jobs WHERE drama_id = ? AND kind != 'world' ORDER BY id DESC")
-    .all(row.id) as JobRow[];
+  const jobs = scriptJobsOf(ctx.db, row.id);
   return {
     ...dramaListItem(ctx, row, baseUrl),
     tone: row.tone ?? undefined,

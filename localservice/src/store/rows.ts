@@ -13,6 +13,15 @@ export interface AccountRow {
   settings_json: string | null;
 }
 
+/** An account with what proves who owns it: the password and the pending code, both hashed. */
+export interface CredentialsRow extends AccountRow {
+  password_salt: string;
+  password_hash: string;
+  code_hash: string | null;
+  code_expires_at: number | null;
+  code_attempts: number;
+}
+
 export interface DramaRow {
   id: number;
   account_id: number;

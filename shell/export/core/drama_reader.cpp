@@ -67,7 +67,7 @@ std::string episode_name(int number) { return "episode " + std::to_string(number
 }  // namespace
 
 bool names_session(const std::string& error) {
-  for (const char* word : {"token", "会话", "session"})
+  for (const std::string_view word : kSessionWords)
     if (error.find(word) != std::string::npos) return true;
   return false;
 }

@@ -2,9 +2,11 @@
 // screenplays, an episode's storyboard shots. Fields of the wrong type read as absent.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "outcome.h"
@@ -36,7 +38,10 @@ struct Storyboard {
   std::vector<Shot> shots;
 };
 
-// Whether a refusal's text names the session, as the window reads it.
+// The words by which a refusal's text names a dead session, as the window reads them.
+inline constexpr std::array<std::string_view, 3> kSessionWords = {"token", "会话", "session"};
+
+// Whether a refusal's text names the session: it holds one of kSessionWords.
 bool names_session(const std::string& error);
 
 Outcome<std::vector<DramaSummary>> list_dramas(Service& service);

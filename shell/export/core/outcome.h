@@ -1,10 +1,10 @@
-// Errors as values for the exporter: every failure carries the exit status it ends with and
-// one line for the user.
+// Errors as values for the exporter: the shell's `Result`, with every failure carrying the
+// exit status it ends with beside its one line for the user.
 #pragma once
 
 #include <string>
-#include <utility>
-#include <variant>
+
+#include "result.h"
 
 namespace plotloom::exporter {
 
@@ -24,18 +24,6 @@ struct Failure {
 inline constexpr const char* kNotSignedIn = "not signed in — sign in with the window first";
 
 template <typename T>
-class Outcome {
- public:
-  Outcome(T value) : state_(std::move(value)) {}
-  Outcome(Failure failure) : state_(std::move(failure)) {}
-
-  bool ok() const { return std::holds_alternative<T>(state_); }
-  const T& value() const { return std::get<T>(state_); }
-  T& value() { return std::get<T>(state_); }
-  const Failure& failure() const { return std::get<Failure>(state_); }
-
- private:
-  std::variant<T, Failure> state_;
-};
+using Outcome = Result<T, Failure>;
 
 }  // namespace plotloom::exporter

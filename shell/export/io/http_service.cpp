@@ -2,6 +2,8 @@
 
 #include <libsoup/soup.h>
 
+#include "gobject_ptr.h"
+
 namespace plotloom::exporter {
 namespace {
 
@@ -12,13 +14,6 @@ struct Answer {
   std::string content_type;
   std::string body;
 };
-
-template <typename T>
-struct GUnref {
-  void operator()(T* object) const { g_object_unref(object); }
-};
-template <typename T>
-using GPtr = std::unique_ptr<T, GUnref<T>>;
 
 Outcome<Answer> send(SoupSession* session, const std::string& url, const std::string& token) {
   GPtr<SoupMessage> message(soup_message_new("GET", url.c_str()));

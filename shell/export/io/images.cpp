@@ -8,16 +8,10 @@
 #include <string_view>
 
 #include "geometry.h"
+#include "gobject_ptr.h"
 
 namespace plotloom::exporter {
 namespace {
-
-template <typename T>
-struct GUnref {
-  void operator()(T* object) const { g_object_unref(object); }
-};
-template <typename T>
-using GPtr = std::unique_ptr<T, GUnref<T>>;
 
 bool looks_like_svg(const Download& image) {
   if (image.content_type.find("svg") != std::string::npos) return true;

@@ -9,14 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "gobject_ptr.h"
 #include "outcome.h"
 
 namespace plotloom::exporter {
 
-struct LayoutRelease {
-  void operator()(PangoLayout* layout) const { g_object_unref(layout); }
-};
-using LayoutPtr = std::unique_ptr<PangoLayout, LayoutRelease>;
+using LayoutPtr = GPtr<PangoLayout>;
 
 struct TextStyle {
   const char* family;

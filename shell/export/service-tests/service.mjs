@@ -6,12 +6,13 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { loopback, ports } from "../../../scripts/ports.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const serviceDir = join(here, "../../../localservice");
 
-export const port = Number(process.env.EXPORT_PORT ?? 8798);
-export const origin = `http://127.0.0.1:${port}`;
+export const port = Number(process.env.EXPORT_PORT ?? ports.exportService);
+export const origin = loopback(port);
 
 /** Waits for a condition by polling it, never for a fixed time. */
 export async function until(what, check, timeoutMs = 20000) {

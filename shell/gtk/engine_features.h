@@ -19,12 +19,8 @@ struct EngineFeature {
 // software-rendered desktop each frame composites all of them — a blinking caret then cost
 // four to twenty times what it costs on a plain page. Painted into the page's own layer, a
 // blink redraws the caret alone.
-// The compositor redraws only what changed since the last frame, not the whole window: on a
-// software-rendered desktop GL composites on the CPU, and a 22-pixel spinner turning at the
-// display's rate made it redraw 1440 × 900 pixels sixty times a second.
 inline constexpr EngineFeature kEngineFeatures[] = {
     {"AsyncOverflowScrolling", false},
-    {"UseDamagingInformationForCompositing", true},
 };
 
 // Sets each feature the engine knows; answers the identifiers it does not know (a later

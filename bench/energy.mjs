@@ -12,15 +12,7 @@
 import { spawn } from "node:child_process";
 import { createInterface } from "node:readline";
 import { join } from "node:path";
-import {
-  BENCH_BUILD,
-  MINIMAL,
-  PAGES,
-  ROUNDS,
-  freshHome,
-  orderFor,
-  sleep,
-} from "./lib/env.mjs";
+import { BENCH_BUILD, MINIMAL, PAGES, ROUNDS, freshHome, orderFor, sleep } from "./lib/env.mjs";
 import { SERVICE_URL, accountWithDrama, startService } from "./lib/service.mjs";
 import { treeOf } from "./lib/procs.mjs";
 import {
@@ -47,8 +39,7 @@ const note = (key, value) => (samples[key] ??= []).push(value);
 const pollGaps = {};
 
 // The program the driver started (its only child): the owner of the window.
-const programOf = ({ driver }) =>
-  treeOf(driver.child.pid).find((pid) => pid !== driver.child.pid);
+const programOf = ({ driver }) => treeOf(driver.child.pid).find((pid) => pid !== driver.child.pid);
 
 // Hides or covers a window the way a desktop does, through X (bench/native/window_sight.cpp).
 function sightControl(pid) {
@@ -61,13 +52,9 @@ function sightControl(pid) {
   return {
     send: (command) =>
       new Promise((resolve, reject) => {
-        answers.push((line) =>
-          line === "ok" ? resolve() : reject(new Error(line)),
-        );
+        answers.push((line) => (line === "ok" ? resolve() : reject(new Error(line))));
         child.stdin.write(command + "\n");
-        child.once("exit", (code) =>
-          reject(new Error(`window_sight ${command}: exit ${code}`)),
-        );
+        child.once("exit", (code) => reject(new Error(`window_sight ${command}: exit ${code}`)));
       }),
     stop: () => child.stdin.end(),
   };
@@ -80,13 +67,9 @@ function watchImagePolls() {
   let stopped = false;
   const loop = (async () => {
     while (!stopped) {
-      const { requests = [] } = await fetch(
-        SERVICE_URL + "/__dev/requests",
-      ).then((r) => r.json());
+      const { requests = [] } = await fetch(SERVICE_URL + "/__dev/requests").then((r) => r.json());
       const polls = requests.filter(
-        (r) =>
-          r.method === "GET" &&
-          /^\/api\/dramas\/shots\/[^/]+\/image$/.test(r.path),
+        (r) => r.method === "GET" && /^\/api\/dramas\/shots\/[^/]+\/image$/.test(r.path),
       );
       for (let i = known; i < polls.length; i++) seenAt.push(Date.now());
       known = polls.length;
@@ -124,9 +107,7 @@ async function minimalSide(counted, page, key, focusCss) {
 
 async function ourSide(counted, account, side) {
   const { env, remove } = freshHome();
-  const win = await openWindow(env, side === "ours" ? binary : baseline, [
-    "--automation",
-  ]);
+  const win = await openWindow(env, side === "ours" ? binary : baseline, ["--automation"]);
   const { session } = win;
   const control = sightControl(programOf(win));
   const polls = watchImagePolls();
@@ -143,9 +124,7 @@ async function ourSide(counted, account, side) {
     await shows(session, ".dcard:not(.new)");
     await session.execute("document.querySelector('.dcard:not(.new)').click()");
     await shows(session, ".wb-root .wh");
-    await session.execute(
-      "document.querySelector('.wh .tab:nth-child(3)').click()",
-    );
+    await session.execute("document.querySelector('.wh .tab:nth-child(3)').click()");
     await shows(session, ".board .card");
     await session.execute("document.querySelector('.board .card').click()");
     await shows(session, ".board .card.sel");
@@ -174,8 +153,7 @@ async function ourSide(counted, account, side) {
     // added or lost at a change would show as a short or a long one.
     const times = polls.since(jobFrom);
     if (counted) {
-      for (let i = 1; i < times.length; i++)
-        (pollGaps[side] ??= []).push(times[i] - times[i - 1]);
+      for (let i = 1; i < times.length; i++) (pollGaps[side] ??= []).push(times[i] - times[i - 1]);
     }
   } finally {
     control.stop();

@@ -1,5 +1,5 @@
 import { memo } from "react";
-import type { ImageMap } from "../images/imageStates";
+import { useSelected } from "../../widgets/useStore";
 import {
   idKey,
   isBusy,
@@ -47,9 +47,6 @@ export function EpisodeTree({ store, state }: Props) {
           position={position}
           open={position === state.selectedEpisodeIndex}
           arrived={state.arrivedEpisodes.has(idKey(episode.id))}
-          // Only the open episode lists its shots; the others keep their props.
-          shotImages={position === state.selectedEpisodeIndex ? state.shotImages : undefined}
-          selectedShotIndex={position === state.selectedEpisodeIndex ? state.selectedShotIndex : -1}
         />
       ))}
       <div className="ep-add" onClick={() => openAddDialog(store)}>
@@ -65,19 +62,17 @@ interface EpisodeBlockProps {
   position: number;
   open: boolean;
   arrived: boolean;
-  shotImages: ImageMap | undefined;
-  selectedShotIndex: number;
 }
 
-// Memoised, as are the shot rows: a store change redraws only the rows it touches.
+// Memoised, as are the shot rows. Each shot row reads its own image entry and selection
+// from the store, so one shot's poll answer redraws its row alone, not the open episode's
+// whole list (which may hold hundreds of shots).
 const EpisodeBlock = memo(function EpisodeBlock({
   store,
   episode,
   position,
   open,
   arrived,
-  shotImages,
-  selectedShotIndex,
 }: EpisodeBlockProps) {
   const status = episodeStatus(episode.status);
   const classes = ["ep-row"];
@@ -101,29 +96,12 @@ const EpisodeBlock = memo(function EpisodeBlock({
           <span className="ep-count">{shotsOf(episode)?.length ?? 0}</span>
         )}
       </div>
-      {open && (
-        <ShotList
-          store={store}
-          episode={episode}
-          shotImages={shotImages ?? {}}
-          selectedShotIndex={selectedShotIndex}
-        />
-      )}
+      {open && <ShotList store={store} episode={episode} />}
     </div>
   );
 });
 
-function ShotList({
-  store,
-  episode,
-  shotImages,
-  selectedShotIndex,
-}: {
-  store: WorkspaceStore;
-  episode: EpisodeRecord;
-  shotImages: ImageMap;
-  selectedShotIndex: number;
-}) {
+function ShotList({ store, episode }: { store: WorkspaceStore; episode: EpisodeRecord }) {
   const shots = shotsOf(episode) ?? [];
   if (shots.length === 0) {
     return (
@@ -135,14 +113,7 @@ function ShotList({
   return (
     <div className="shot-tree">
       {shots.map((shot, position) => (
-        <ShotRow
-          key={position}
-          store={store}
-          shot={shot}
-          position={position}
-          on={position === selectedShotIndex}
-          dotClass={shotDotClass(shot, shotImages[idKey(shotKey(shot))])}
-        />
+        <ShotRow key={position} store={store} shot={shot} position={position} />
       ))}
     </div>
   );
@@ -152,15 +123,15 @@ const ShotRow = memo(function ShotRow({
   store,
   shot,
   position,
-  on,
-  dotClass,
 }: {
   store: WorkspaceStore;
   shot: ShotRecord;
   position: number;
-  on: boolean;
-  dotClass: string;
 }) {
+  const key = idKey(shotKey(shot));
+  const image = useSelected(store, (s) => s.shotImages[key]);
+  const on = useSelected(store, (s) => s.selectedShotIndex === position);
+  const dotClass = shotDotClass(shot, image);
   return (
     <div className={on ? "shot-row on" : "shot-row"} onClick={() => store.selectShot(position)}>
       <span className={`sr-dot ${dotClass}`} />

@@ -5,6 +5,9 @@ import { apiClient, clearToken, loadToken, saveToken } from "./core/api";
 import type { TokenStore } from "./core/session";
 import { followSight } from "./core/sight";
 import "./styles/theme.css";
+import { watchInputModality } from "./widgets/inputModality";
+
+watchInputModality();
 
 // The one place the real service client and token store are made.
 const tokens: TokenStore = { load: loadToken, save: saveToken, clear: clearToken };

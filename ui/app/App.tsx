@@ -100,28 +100,37 @@ export function App({ api, tokens }: AppProps) {
 
   return (
     <>
-      <div className="top">
+      <header className="top">
         <div className="logo">
-          <span className="m">🎬</span> 织影工坊
+          <span className="m" aria-hidden="true">
+            🎬
+          </span>{" "}
+          织影工坊
         </div>
         <div className="sp" />
         {account && (
-          <div className="bal">
+          <div className="bal" role="status">
             余额 <b>{formatYuan(account.balance)}</b>
           </div>
         )}
         <button
           className="av"
           title="设置"
+          aria-label="设置"
           style={{ background: "transparent", fontSize: 17 }}
           onClick={() => setSettingsOpen(true)}
         >
           ⚙️
         </button>
-        <button className="av" title="登出" onClick={() => void signOut()}>
+        <button
+          className="av"
+          title="登出"
+          aria-label={`登出 ${account?.name ?? ""}`.trim()}
+          onClick={() => void signOut()}
+        >
           {avatarLetter(account)}
         </button>
-      </div>
+      </header>
       <ProjectGallery api={api} onOpen={(id) => setRoute({ name: "drama", id })} />
       {settingsOpen && (
         <SettingsDialog

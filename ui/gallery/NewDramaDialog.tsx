@@ -9,6 +9,7 @@ import {
   validate,
   type NewDramaFields,
 } from "./newDrama";
+import { useModalDialog } from "../widgets/useModalDialog";
 
 // The single-line inputs share one look, which wins over the dialog's `fld` input rule.
 const INPUT_STYLE: CSSProperties = {
@@ -70,11 +71,12 @@ export function NewDramaDialog({ api, onClose, onCreated }: NewDramaDialogProps)
   const onBackdrop = (e: MouseEvent) => {
     if (e.target === e.currentTarget && !busy) onClose();
   };
+  const { titleId, dialogProps } = useModalDialog({ onCancel: onClose, busy });
 
   return (
     <div className="modal-bg" onClick={onBackdrop}>
-      <div className="modal">
-        <h2>✨ 新建短剧</h2>
+      <div className="modal" {...dialogProps}>
+        <h2 id={titleId}>✨ 新建短剧</h2>
         <div className="fld">
           <label htmlFor={`${id}-title`}>剧名</label>
           <input style={INPUT_STYLE} placeholder="如:重生之复仇千金" {...edit("title")} />
@@ -120,8 +122,16 @@ export function NewDramaDialog({ api, onClose, onCreated }: NewDramaDialogProps)
         <div style={HINT_STYLE}>
           AI 先搭好整季骨架并逐集生成剧本,你进工作台即可看着剧本一集集冒出来,分镜可随后按需切
         </div>
-        {busy && <div style={PROGRESS_STYLE}>{progressLine(fields.episodes)}</div>}
-        {error && <div className="msg err">{error}</div>}
+        {busy && (
+          <div style={PROGRESS_STYLE} role="status">
+            {progressLine(fields.episodes)}
+          </div>
+        )}
+        {error && (
+          <div className="msg err" role="alert">
+            {error}
+          </div>
+        )}
         <div className="modal-foot">
           <button className="btn-ghost" disabled={busy} onClick={onClose}>
             取消

@@ -6,6 +6,7 @@ import { coverEmoji, genreTags, statusLine } from "./cards";
 import { useStore } from "../widgets/useStore";
 import { GalleryStore } from "./galleryStore";
 import { NewDramaDialog } from "./NewDramaDialog";
+import { rovingItem, useRoving } from "../widgets/useRoving";
 
 export interface ProjectGalleryProps {
   /** The service client; tests hand in a scripted one. */
@@ -18,22 +19,36 @@ export function ProjectGallery({ api, onOpen }: ProjectGalleryProps) {
   const [store] = useState(() => new GalleryStore({ list: api.drama.list, clock: browserClock }));
   useEffect(() => store.mount(), [store]);
   const state = useStore(store);
+  // The create card and the dramas' cards: one Tab stop, arrow keys move along them.
+  const roving = useRoving("dramas", state.dramas.length + 1);
 
   return (
-    <div className="body projects-page">
-      <div className="page-h">我的短剧</div>
+    <main className="body projects-page">
+      <div className="page-h" role="heading" aria-level={1}>
+        我的短剧
+      </div>
       <div className="page-sub">从一句话开始,AI 帮你生成世界观、人物、剧本、分镜。</div>
       {state.loading ? (
         <div className="center">加载中…</div>
       ) : (
         <div className="grid project-grid">
-          <div className="dcard new" onClick={() => setDialogOpen(true)}>
+          <div
+            className="dcard new"
+            {...rovingItem(roving.keys, 0, roving.stop === 0, () => setDialogOpen(true))}
+          >
             <div className="plus">+</div>
             <div className="nt">新建短剧</div>
             <div className="ns">用一句话开始,AI 搭好骨架</div>
           </div>
           {state.dramas.map((item, position) => (
-            <DramaCard key={item.id} item={item} position={position} onOpen={onOpen} />
+            <DramaCard
+              key={item.id}
+              item={item}
+              position={position}
+              roving={rovingItem(roving.keys, position + 1, roving.stop === position + 1, () =>
+                onOpen(item.id),
+              )}
+            />
           ))}
         </div>
       )}
@@ -47,22 +62,22 @@ export function ProjectGallery({ api, onOpen }: ProjectGalleryProps) {
           }}
         />
       )}
-    </div>
+    </main>
   );
 }
 
 function DramaCard({
   item,
   position,
-  onOpen,
+  roving,
 }: {
   item: DramaListItem;
   position: number;
-  onOpen: (id: Id) => void;
+  roving: ReturnType<typeof rovingItem>;
 }) {
   const tags = genreTags(item.genre);
   return (
-    <div className="dcard" onClick={() => onOpen(item.id)}>
+    <div className="dcard" {...roving}>
       <div className="cover">
         {item.cover_url ? (
           <img className="cov-img" src={item.cover_url} alt="" />

@@ -4,13 +4,13 @@
 // screenshots at 1440 × 900 and at the 1100 × 700 minimum go to e2e/artifacts/window/.
 // Run by scripts/test-look, which builds the executable and sets PLOTLOOM_BINARY.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, test } from "node:test";
 import { Driver, freshHome, waitFor } from "../webdriver.mjs";
 import { SCREENS } from "./screens.mjs";
+import { startService } from "./service.mjs";
 import { TRANSITIONS_DONE, compareTable, formatDifferences } from "./values.mjs";
 
 const binary = process.env.PLOTLOOM_BINARY;
@@ -24,35 +24,6 @@ const SIZES = [
   [1440, 900],
   [1100, 700],
 ];
-
-// The local service on the port the UI was built for; background work runs fast.
-async function startService() {
-  const child = spawn(
-    process.execPath,
-    ["--import", "tsx", "src/main.ts", "--port", servicePort, "--db", ":memory:"].concat([
-      "--dev-controls",
-      "--speed",
-      "50",
-    ]),
-    { cwd: join(repo, "localservice"), stdio: ["ignore", "pipe", "pipe"] },
-  );
-  let log = "";
-  child.stdout.on("data", (chunk) => (log += chunk));
-  child.stderr.on("data", (chunk) => (log += chunk));
-  await waitFor(() => log.includes("localservice listening on"), {
-    what: `the local service: ${log}`,
-    timeoutMs: 60000,
-  });
-  const url = `http://127.0.0.1:${servicePort}`;
-  return {
-    child,
-    async latestCode(email) {
-      const answer = await fetch(`${url}/__dev/outbox?email=${encodeURIComponent(email)}`);
-      const { messages } = await answer.json();
-      return messages.at(-1).code;
-    },
-  };
-}
 
 describe("the look of each screen in the real window", { timeout: 600000 }, () => {
   const { home, env } = freshHome("plotloom-look-");
@@ -89,7 +60,7 @@ describe("the look of each screen in the real window", { timeout: 600000 }, () =
 
   before(async () => {
     mkdirSync(artifacts, { recursive: true });
-    service = await startService();
+    service = await startService(servicePort);
     driver = await Driver.start(env);
     session = await driver.newSession(binary);
     page = {

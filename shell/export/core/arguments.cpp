@@ -9,6 +9,8 @@ const char* const kUsage =
     "usage: plotloom-export list\n"
     "       plotloom-export screenplay DRAMA [--episode N] --format fountain|pdf [-o FILE]\n"
     "       plotloom-export storyboard DRAMA --episode N [-o FILE]\n"
+    "       plotloom-export animatic DRAMA --episode N [-o FILE] [--size 720p|1080p]\n"
+    "                               [--captions burn|srt|both]\n"
     "\n"
     "DRAMA is a drama id as `list` shows it. Without -o a Fountain screenplay goes to\n"
     "standard output and a PDF to DRAMA-screenplay.pdf (DRAMA-epN-screenplay.pdf for one\n"
@@ -37,7 +39,7 @@ std::optional<int> positive_number(const std::string& text) {
 
 struct Options {
   std::vector<std::string> positional;
-  std::optional<std::string> episode, format, output;
+  std::optional<std::string> episode, format, output, size, captions;
 };
 
 Result<Options> read_options(const std::vector<std::string>& arguments) {
@@ -52,6 +54,8 @@ Result<Options> read_options(const std::vector<std::string>& arguments) {
     std::optional<std::string>* slot = name == "--episode"                  ? &options.episode
                                        : name == "--format"                 ? &options.format
                                        : name == "-o" || name == "--output" ? &options.output
+                                       : name == "--size"                   ? &options.size
+                                       : name == "--captions"               ? &options.captions
                                                                             : nullptr;
     if (!slot) {
       if (name.size() > 1 && name[0] == '-') return Error{"unknown option " + name};
@@ -68,6 +72,31 @@ Result<Options> read_options(const std::vector<std::string>& arguments) {
   return options;
 }
 
+Result<Command> animatic_command(const Options& options, const std::string& drama,
+                                 std::optional<int> episode, const std::string& output) {
+  if (!episode) return Error{"animatic needs --episode N"};
+  if (options.format) return Error{"animatic takes no --format: it is always an MP4"};
+  AnimaticCommand command{drama, *episode, output};
+  if (options.size) {
+    if (*options.size != "720p" && *options.size != "1080p")
+      return Error{"--size is 720p or 1080p, not " + *options.size};
+    command.size = *options.size == "1080p" ? VideoSize::Hd1080 : VideoSize::Hd720;
+  }
+  if (options.captions) {
+    const std::string& captions = *options.captions;
+    if (captions != "burn" && captions != "srt" && captions != "both")
+      return Error{"--captions is burn, srt or both, not " + captions};
+    command.captions = captions == "burn"  ? Captions::Burn
+                       : captions == "srt" ? Captions::Srt
+                                           : Captions::Both;
+  }
+  if (output.size() >= 5 && output.compare(output.size() - 5, 5, ".webm") == 0)
+    return Error{"an animatic is written as MP4 (.mp4), not WebM"};
+  if (output == "-" && command.captions != Captions::Burn)
+    return Error{"a .srt file needs a file name: use -o FILE with --captions srt or both"};
+  return Command{command};
+}
+
 }  // namespace
 
 Result<Command> parse_arguments(const std::vector<std::string>& arguments) {
@@ -79,11 +108,13 @@ Result<Command> parse_arguments(const std::vector<std::string>& arguments) {
   const Options& options = read.value();
 
   if (name == "list") {
-    if (!options.positional.empty() || options.episode || options.format || options.output)
+    if (!options.positional.empty() || options.episode || options.format || options.output ||
+        options.size || options.captions)
       return Error{"list takes no arguments"};
     return Command{ListCommand{}};
   }
-  if (name != "screenplay" && name != "storyboard") return Error{"unknown command " + name};
+  if (name != "screenplay" && name != "storyboard" && name != "animatic")
+    return Error{"unknown command " + name};
   if (options.positional.size() != 1) return Error{name + " needs exactly one DRAMA id"};
   const std::string& drama = options.positional.front();
   if (!valid_id(drama)) return Error{"not a drama id: " + drama};
@@ -95,6 +126,8 @@ Result<Command> parse_arguments(const std::vector<std::string>& arguments) {
   const std::string output = options.output.value_or("");
   if (options.output && output.empty()) return Error{"-o needs a file name"};
 
+  if (name == "animatic") return animatic_command(options, drama, episode, output);
+  if (options.size || options.captions) return Error{"--size and --captions are for animatic only"};
   if (name == "storyboard") {
     if (!episode) return Error{"storyboard needs --episode N"};
     if (options.format) return Error{"storyboard takes no --format: it is always a PDF"};
@@ -107,11 +140,19 @@ Result<Command> parse_arguments(const std::vector<std::string>& arguments) {
   return Command{ScreenplayCommand{drama, episode, format, output}};
 }
 
-std::string default_pdf_name(const std::string& drama, const char* what,
-                             std::optional<int> episode) {
+std::string default_file_name(const std::string& drama, const char* what,
+                              std::optional<int> episode, const char* extension) {
   std::string name = drama;
   if (episode) name += "-ep" + std::to_string(*episode);
-  return name + "-" + what + ".pdf";
+  return name + "-" + what + extension;
+}
+
+std::string srt_path(const std::string& video_path) {
+  const std::size_t slash = video_path.rfind('/');
+  const std::size_t dot = video_path.rfind('.');
+  const bool has_extension =
+      dot != std::string::npos && dot > 0 && (slash == std::string::npos || dot > slash + 1);
+  return (has_extension ? video_path.substr(0, dot) : video_path) + ".srt";
 }
 
 }  // namespace plotloom::exporter

@@ -28,15 +28,30 @@ struct StoryboardCommand {
   std::string output;
 };
 
-using Command = std::variant<ListCommand, HelpCommand, ScreenplayCommand, StoryboardCommand>;
+enum class VideoSize { Hd720, Hd1080 };
+enum class Captions { Burn, Srt, Both };
+
+struct AnimaticCommand {
+  std::string drama;
+  int episode = 0;
+  std::string output;
+  VideoSize size = VideoSize::Hd720;
+  Captions captions = Captions::Burn;
+};
+
+using Command =
+    std::variant<ListCommand, HelpCommand, ScreenplayCommand, StoryboardCommand, AnimaticCommand>;
 
 // Every argument after the program's name; a refusal explains the fault in one line.
 Result<Command> parse_arguments(const std::vector<std::string>& arguments);
 
 extern const char* const kUsage;
 
-// Where a PDF goes without -o: a file in the working folder named after the drama.
-std::string default_pdf_name(const std::string& drama, const char* what,
-                             std::optional<int> episode);
+// Where an export goes without -o: a file in the working folder named after the drama.
+std::string default_file_name(const std::string& drama, const char* what,
+                              std::optional<int> episode, const char* extension = ".pdf");
+
+// The subtitle file beside an animatic: its name with .srt in place of .mp4.
+std::string srt_path(const std::string& video_path);
 
 }  // namespace plotloom::exporter

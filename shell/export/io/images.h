@@ -15,6 +15,14 @@ struct SurfaceRelease {
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 
+// Why a shot shows no picture.
+enum class FrameState { Shown, None, Failed };
+
+struct ShotFrame {
+  FrameState state = FrameState::None;
+  SurfacePtr image;  // set when shown
+};
+
 // Null when the bytes are no picture either library reads.
 SurfacePtr decode_image(const Download& image, int box_width, int box_height);
 

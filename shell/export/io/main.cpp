@@ -1,6 +1,6 @@
-// plotloom-export: takes a drama's screenplays and storyboards out of the service, with the
-// session the window stored. Reads the token file, talks HTTP, writes one output; the
-// decisions live in core/.
+// plotloom-export: takes a drama's screenplays, storyboards and animatics out of the service, with
+// the session the window stored. Reads the token file, talks HTTP, writes one output; the decisions
+// live in core/.
 #include <glib.h>
 #include <unistd.h>
 
@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "animatic_timeline.h"
+#include "animatic_video.h"
 #include "arguments.h"
 #include "drama_reader.h"
 #include "export_settings.h"
@@ -57,25 +59,26 @@ Outcome<bool> run_screenplay(Service& service, const ScreenplayCommand& command)
   auto pdf = screenplay_pdf(screenplay.value());
   if (!pdf.ok()) return pdf.failure();
   const std::string path = command.output.empty()
-                               ? default_pdf_name(command.drama, "screenplay", command.episode)
+                               ? default_file_name(command.drama, "screenplay", command.episode)
                                : command.output;
   auto delivered = deliver(pdf.value(), path);
   if (delivered.ok() && path != "-") say("wrote " + path);
   return delivered;
 }
 
-ShotFrame fetch_frame(Service& service, const Shot& shot) {
+// A shot's first frame decoded to fit `width` × `height` pixels; a download or a picture that
+// fails is reported under `what` and shown as a placeholder, never ending the export.
+ShotFrame fetch_frame(Service& service, const Shot& shot, int width, int height, const char* what) {
   if (shot.image_url.empty()) return {FrameState::None, nullptr};
-  const Rect box = shot_slot(0).frame;
+  const std::string where = std::string(what) + ": shot " + std::to_string(shot.number) + ": ";
   auto download = service.download(shot.image_url);
   if (!download.ok()) {
-    say("storyboard: shot " + std::to_string(shot.number) + ": " + download.failure().message);
+    say(where + download.failure().message);
     return {FrameState::Failed, nullptr};
   }
-  SurfacePtr image = decode_image(download.value(), int(box.width * kFramePixelsPerPoint),
-                                  int(box.height * kFramePixelsPerPoint));
+  SurfacePtr image = decode_image(download.value(), width, height);
   if (!image) {
-    say("storyboard: shot " + std::to_string(shot.number) + ": the image cannot be read");
+    say(where + "the image cannot be read");
     return {FrameState::Failed, nullptr};
   }
   return {FrameState::Shown, std::move(image)};
@@ -89,14 +92,41 @@ Outcome<bool> run_storyboard(Service& service, const StoryboardCommand& command)
   for (std::size_t i = 0; i < shots.size(); ++i) {
     say("storyboard: shot " + std::to_string(shots[i].number) + " (" + std::to_string(i + 1) + "/" +
         std::to_string(shots.size()) + ")");
-    frames.push_back(fetch_frame(service, shots[i]));
+    const Rect box = shot_slot(0).frame;
+    frames.push_back(fetch_frame(service, shots[i], int(box.width * kFramePixelsPerPoint),
+                                 int(box.height * kFramePixelsPerPoint), "storyboard"));
   }
   auto pdf = storyboard_pdf(storyboard.value(), frames);
   if (!pdf.ok()) return pdf.failure();
   const std::string path = command.output.empty()
-                               ? default_pdf_name(command.drama, "storyboard", command.episode)
+                               ? default_file_name(command.drama, "storyboard", command.episode)
                                : command.output;
   auto delivered = deliver(pdf.value(), path);
+  if (delivered.ok() && path != "-") say("wrote " + path);
+  return delivered;
+}
+
+Outcome<bool> run_animatic(Service& service, const AnimaticCommand& command) {
+  auto storyboard = read_storyboard(service, command.drama, command.episode);
+  if (!storyboard.ok()) return storyboard.failure();
+  const Timeline timeline = build_timeline(storyboard.value().shots);
+  const std::string path =
+      command.output.empty() ? default_file_name(command.drama, "animatic", command.episode, ".mp4")
+                             : command.output;
+  auto video = animatic_video(
+      storyboard.value(), timeline, command.size, command.captions != Captions::Srt,
+      [&service](const Shot& shot, int width, int height) {
+        return fetch_frame(service, shot, width, height, "animatic");
+      },
+      say);
+  if (!video.ok()) return video.failure();
+  // The subtitles first: the video replacing an older one marks the export done.
+  if (command.captions != Captions::Burn) {
+    auto subtitles = deliver(srt_text(timeline.captions), srt_path(path));
+    if (!subtitles.ok()) return subtitles;
+    say("wrote " + srt_path(path));
+  }
+  auto delivered = deliver(video.value(), path);
   if (delivered.ok() && path != "-") say("wrote " + path);
   return delivered;
 }
@@ -124,6 +154,8 @@ int run(const std::vector<std::string>& arguments) {
   if (std::holds_alternative<ListCommand>(command.value())) return finish(run_list(service));
   if (const auto* screenplay = std::get_if<ScreenplayCommand>(&command.value()))
     return finish(run_screenplay(service, *screenplay));
+  if (const auto* animatic = std::get_if<AnimaticCommand>(&command.value()))
+    return finish(run_animatic(service, *animatic));
   return finish(run_storyboard(service, std::get<StoryboardCommand>(command.value())));
 }
 

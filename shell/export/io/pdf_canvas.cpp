@@ -27,27 +27,12 @@ PdfCanvas::~PdfCanvas() {
 }
 
 LayoutPtr PdfCanvas::layout(std::string_view text, const TextStyle& style, double width) const {
-  LayoutPtr layout(pango_cairo_create_layout(cr_));
-  PangoFontDescription* font = pango_font_description_from_string(style.family);
-  pango_font_description_set_absolute_size(font, style.size * PANGO_SCALE);
-  pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_layout_set_font_description(layout.get(), font);
-  pango_font_description_free(font);
-  pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
-  pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-  pango_layout_set_alignment(layout.get(), style.align);
-  if (style.max_lines > 0) {
-    pango_layout_set_height(layout.get(), -style.max_lines);
-    pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
-  }
-  pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
-  return layout;
+  return text_layout(cr_, text, style, width);
 }
 
 void PdfCanvas::draw(PangoLayout* layout, double x, double y, double gray) const {
   cairo_set_source_rgb(cr_, gray, gray, gray);
-  cairo_move_to(cr_, x, y);
-  pango_cairo_show_layout(cr_, layout);
+  show_layout(cr_, layout, x, y);
 }
 
 void PdfCanvas::end_page() { cairo_show_page(cr_); }

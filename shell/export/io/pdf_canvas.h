@@ -3,26 +3,14 @@
 #pragma once
 
 #include <cairo.h>
-#include <pango/pangocairo.h>
 
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "gobject_ptr.h"
 #include "outcome.h"
+#include "text_layout.h"
 
 namespace plotloom::exporter {
-
-using LayoutPtr = GPtr<PangoLayout>;
-
-struct TextStyle {
-  const char* family;
-  double size;  // points
-  bool bold = false;
-  PangoAlignment align = PANGO_ALIGN_LEFT;
-  int max_lines = 0;  // 0: no limit; else the last line ends in an ellipsis
-};
 
 class PdfCanvas {
  public:

@@ -1,7 +1,6 @@
 #include "storyboard_pdf.h"
 
-#include <glib.h>
-
+#include "frame_box.h"
 #include "pdf_canvas.h"
 #include "storyboard_sheet.h"
 #include "text.h"
@@ -9,14 +8,7 @@
 namespace plotloom::exporter {
 namespace {
 
-constexpr const char* kFont = "Noto Sans CJK SC, DejaVu Sans, sans-serif";
-
-std::string escaped(std::string_view text) {
-  gchar* escaped = g_markup_escape_text(text.data(), static_cast<gssize>(text.size()));
-  std::string out(escaped);
-  g_free(escaped);
-  return out;
-}
+constexpr const char* kFont = kSansFont;
 
 void rule(cairo_t* cr, double x1, double y, double x2, double gray) {
   cairo_set_source_rgb(cr, gray, gray, gray);
@@ -47,44 +39,16 @@ void draw_footer(PdfCanvas& canvas, int page, int pages) {
 }
 
 void draw_frame(PdfCanvas& canvas, const Rect& box, const ShotFrame& frame) {
-  cairo_t* cr = canvas.cr();
   if (frame.state == FrameState::Shown && frame.image) {
-    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
-    cairo_fill(cr);
-    const double width = cairo_image_surface_get_width(frame.image.get());
-    const double height = cairo_image_surface_get_height(frame.image.get());
-    const Rect fitted = fit_inside(width, height, box);
-    cairo_save(cr);
-    cairo_translate(cr, fitted.x, fitted.y);
-    cairo_scale(cr, fitted.width / width, fitted.height / height);
-    cairo_set_source_surface(cr, frame.image.get(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    draw_picture(canvas.cr(), box, frame.image.get());
     return;
   }
-  // The placeholder: a light box with a dashed border and the reason.
-  cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
-  cairo_rectangle(cr, box.x, box.y, box.width, box.height);
-  cairo_fill_preserve(cr);
-  const double dash = 3;
-  cairo_set_dash(cr, &dash, 1, 0);
-  cairo_set_line_width(cr, 0.7);
-  cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
-  cairo_stroke(cr);
-  cairo_set_dash(cr, nullptr, 0, 0);
-  LayoutPtr reason = canvas.layout(frame.state == FrameState::Failed ? "画面加载失败" : "暂无画面",
+  draw_placeholder_box(canvas.cr(), box);
+  LayoutPtr reason = canvas.layout(missing_frame_text(frame.state),
                                    {kFont, 9, false, PANGO_ALIGN_CENTER}, box.width);
   int height = 0;
   pango_layout_get_pixel_size(reason.get(), nullptr, &height);
   canvas.draw(reason.get(), box.x, box.y + (box.height - height) / 2, 0.5);
-}
-
-// Label in grey, value in black, one field a paragraph.
-std::string field(const char* label, std::string_view value) {
-  return "<span foreground=\"#808080\">" + std::string(label) + "</span>  " +
-         escaped(value.empty() ? "—" : value);
 }
 
 void draw_notes(PdfCanvas& canvas, const Rect& box, const Shot& shot) {
@@ -93,7 +57,7 @@ void draw_notes(PdfCanvas& canvas, const Rect& box, const Shot& shot) {
                           ("镜头 " + std::to_string(shot.number) +
                            "  <span weight=\"normal\" size=\"9pt\" "
                            "foreground=\"#606060\">" +
-                           escaped(seconds_text(shot.duration_sec)) + "</span>")
+                           markup_escaped(seconds_text(shot.duration_sec)) + "</span>")
                               .c_str(),
                           -1);
   canvas.draw(head.get(), box.x, box.y);
@@ -107,7 +71,8 @@ void draw_notes(PdfCanvas& canvas, const Rect& box, const Shot& shot) {
   } fields[] = {{"机位", shot.camera, 1}, {"场景", shot.scene, 1}, {"台词", shot.dialogue, 3}};
   for (const auto& item : fields) {
     LayoutPtr text = canvas.layout("", {kFont, 9, false, PANGO_ALIGN_LEFT, item.lines}, box.width);
-    pango_layout_set_markup(text.get(), field(item.label, single_line(item.value)).c_str(), -1);
+    pango_layout_set_markup(text.get(), field_markup(item.label, single_line(item.value)).c_str(),
+                            -1);
     canvas.draw(text.get(), box.x, y);
     int height = 0;
     pango_layout_get_pixel_size(text.get(), nullptr, &height);

@@ -11,14 +11,6 @@
 
 namespace plotloom::exporter {
 
-// Why a shot shows no picture.
-enum class FrameState { Shown, None, Failed };
-
-struct ShotFrame {
-  FrameState state = FrameState::None;
-  SurfacePtr image;  // set when shown
-};
-
 // Pixels drawn per point of frame box: enough for print without bloating the file.
 inline constexpr double kFramePixelsPerPoint = 3.0;
 

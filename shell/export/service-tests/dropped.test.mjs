@@ -11,7 +11,11 @@ import { dataHome, startDroppingServer } from "./service.mjs";
 test("a service that drops every connection is a network failure", async () => {
   const server = await startDroppingServer();
   try {
-    for (const args of [["list"], ["storyboard", "1", "--episode", "1", "-o", "b.pdf"]]) {
+    for (const args of [
+      ["list"],
+      ["storyboard", "1", "--episode", "1", "-o", "b.pdf"],
+      ["animatic", "1", "--episode", "1", "-o", "a.mp4"],
+    ]) {
       const folder = mkdtempSync(join(tmpdir(), "plotloom-export-out-"));
       const before = server.connections();
       const run = await runExporter(dataHome("some-session"), args, folder);

@@ -8,10 +8,15 @@ import { after, before, describe, test } from "node:test";
 import { Fountain } from "fountain-js";
 import {
   firstMissing,
+  grayFrame,
+  GRAY_HEIGHT,
+  changedShare,
   pdfFonts,
   pdfImageCount,
   pdfPages,
   pdfText,
+  probe,
+  readSrt,
   runExporter,
 } from "./exporter.mjs";
 import {
@@ -325,6 +330,115 @@ describe("storyboard as PDF", () => {
   });
 });
 
+describe("animatic", () => {
+  const TITLE_CARD_MS = 2000;
+  let folder;
+  let video;
+  let timeline; // per shot: start and end in ms, and the line it says if it is spoken
+  before(async () => {
+    folder = workFolder();
+    video = join(folder, "cut.mp4");
+    const run = await runExporter(dataHome(token), [
+      "animatic",
+      dramaId,
+      "--episode",
+      "1",
+      "--captions",
+      "both",
+      "-o",
+      video,
+    ]);
+    assert.equal(run.status, 0, run.stderr);
+    assert.match(
+      run.stderr,
+      new RegExp(`animatic: shot ${shots.length} \\(${shots.length}/${shots.length}\\)`),
+    );
+    const fixture = new Map(FIXTURE.filter(([, line]) => line));
+    let at = TITLE_CARD_MS;
+    timeline = shots.map((shot) => {
+      const line = fixture.get(shot.dialogue);
+      const spoken =
+        line.kind === "narration"
+          ? `${NARRATOR}：${line.text}`
+          : line.kind === "dialogue"
+            ? `${line.name}：${line.text}`
+            : null;
+      const span = { start: at, end: at + shot.duration_sec * 1000, spoken };
+      at = span.end;
+      return span;
+    });
+  });
+
+  const middle = (span) => (span.start + span.end) / 2000;
+
+  test("one H.264 stream as long as the title card and every shot", () => {
+    const { streams, format } = probe(video);
+    assert.deepEqual(
+      streams.map((s) => [s.codec_type, s.codec_name, s.width, s.height]),
+      [["video", "h264", 1280, 720]],
+    );
+    assert.ok(
+      Math.abs(Number(format.duration) - timeline.at(-1).end / 1000) < 0.05,
+      format.duration,
+    );
+    assert.deepEqual(readdirSync(folder).sort(), ["cut.mp4", "cut.srt"]);
+  });
+
+  test("the .srt holds every spoken line with its shot's times", () => {
+    const cues = readSrt(readFileSync(join(folder, "cut.srt"), "utf8"));
+    const spoken = timeline.filter((span) => span.spoken);
+    assert.ok(spoken.length >= 5, "the fixture speaks");
+    assert.deepEqual(
+      cues.map((c) => [c.start, c.end, c.text]),
+      spoken.map((s) => [s.start, s.end, s.spoken]),
+    );
+    assert.deepEqual(
+      cues.map((c) => c.number),
+      spoken.map((_, i) => i + 1),
+    );
+  });
+
+  test("each shot shows its own picture, and the title card comes first", () => {
+    const frames = [
+      grayFrame(video, TITLE_CARD_MS / 2000),
+      grayFrame(video, middle(timeline[0])),
+      grayFrame(video, middle(timeline[1])),
+      grayFrame(video, middle(timeline.at(-1))),
+    ];
+    for (let i = 0; i < frames.length; i++)
+      for (let j = i + 1; j < frames.length; j++)
+        assert.ok(changedShare(frames[i], frames[j]) > 0.2, `frames ${i} and ${j} differ`);
+  });
+
+  test("spoken lines are burned in below the picture, and only when asked for", async () => {
+    const plain = join(folder, "plain.mp4");
+    const run = await runExporter(dataHome(token), [
+      "animatic",
+      dramaId,
+      "--episode",
+      "1",
+      "--captions",
+      "srt",
+      "-o",
+      plain,
+    ]);
+    assert.equal(run.status, 0, run.stderr);
+    const lowerQuarter = [Math.floor((GRAY_HEIGHT * 3) / 4), GRAY_HEIGHT];
+    for (const span of timeline) {
+      const burned = grayFrame(video, middle(span));
+      const bare = grayFrame(plain, middle(span));
+      const below = changedShare(burned, bare, ...lowerQuarter);
+      const above = changedShare(burned, bare, 0, GRAY_HEIGHT / 2);
+      if (span.spoken) {
+        assert.ok(below > 0.03, `a caption at ${middle(span)} s (${below})`);
+        assert.equal(above, 0, "nothing burned into the upper half");
+      } else {
+        assert.equal(below, 0, `no caption on an action shot at ${middle(span)} s`);
+      }
+    }
+  });
+});
+
 describe("refusals", () => {
   test("without a session, or with one the service refuses, nothing is asked or written", async () => {
     for (const home of [dataHome(null), dataHome("not-a-session"), dataHome("")]) {
@@ -332,6 +446,7 @@ describe("refusals", () => {
         ["list"],
         ["screenplay", dramaId, "--format", "pdf", "-o", "x.pdf"],
         ["storyboard", dramaId, "--episode", "1", "-o", "x.pdf"],
+        ["animatic", dramaId, "--episode", "1", "--captions", "both", "-o", "x.mp4"],
       ]) {
         const folder = workFolder();
         const run = await runExporter(home, args, folder);
@@ -348,6 +463,9 @@ describe("refusals", () => {
       [["storyboard", "999999", "--episode", "1"], /短剧不存在/],
       [["screenplay", dramaId, "--episode", "9", "--format", "pdf"], /has no episode 9/],
       [["storyboard", dramaId, "--episode", "2"], /episode 2 has no storyboard shots/],
+      [["animatic", "999999", "--episode", "1"], /短剧不存在/],
+      [["animatic", dramaId, "--episode", "9", "--captions", "both"], /has no episode 9/],
+      [["animatic", dramaId, "--episode", "2"], /episode 2 has no storyboard shots/],
     ];
     for (const [args, reason] of cases) {
       const folder = workFolder();

@@ -72,3 +72,57 @@ export function firstMissing(text, pieces) {
   }
   return null;
 }
+
+/** ffprobe's streams and format of a video file. */
+export const probe = (file) =>
+  JSON.parse(
+    tool("ffprobe", ["-v", "error", "-show_streams", "-show_format", "-of", "json", file]),
+  );
+
+export const GRAY_WIDTH = 320;
+export const GRAY_HEIGHT = 180;
+
+/** The picture shown at `seconds`, scaled to 320×180, as one byte of grey per pixel. */
+export function grayFrame(file, seconds) {
+  const run = spawnSync(
+    "ffmpeg",
+    ["-v", "error", "-ss", String(seconds), "-i", file, "-frames:v", "1"].concat([
+      "-vf",
+      `scale=${GRAY_WIDTH}:${GRAY_HEIGHT}`,
+      "-pix_fmt",
+      "gray",
+      "-f",
+      "rawvideo",
+      "-",
+    ]),
+    { maxBuffer: 16 * 1024 * 1024 },
+  );
+  if (run.status !== 0) throw new Error(`ffmpeg: ${run.stderr}`);
+  if (run.stdout.length !== GRAY_WIDTH * GRAY_HEIGHT)
+    throw new Error(`ffmpeg gave ${run.stdout.length} bytes at ${seconds} s`);
+  return run.stdout;
+}
+
+/** The share of pixels in rows [fromRow, toRow) whose grey differs by more than coding noise. */
+export function changedShare(a, b, fromRow = 0, toRow = GRAY_HEIGHT) {
+  let changed = 0;
+  for (let i = fromRow * GRAY_WIDTH; i < toRow * GRAY_WIDTH; i++)
+    if (Math.abs(a[i] - b[i]) > 16) changed++;
+  return changed / ((toRow - fromRow) * GRAY_WIDTH);
+}
+
+/** The cues of an .srt file: start and end in milliseconds, and the text. */
+export function readSrt(text) {
+  const ms = (t) => {
+    const [, h, m, s, milli] = /^(\d+):(\d+):(\d+),(\d+)$/.exec(t);
+    return ((Number(h) * 60 + Number(m)) * 60 + Number(s)) * 1000 + Number(milli);
+  };
+  return text
+    .split("\n\n")
+    .filter((block) => block.trim() !== "")
+    .map((block) => {
+      const [number, times, ...lines] = block.split("\n");
+      const [start, end] = times.split(" --> ");
+      return { number: Number(number), start: ms(start), end: ms(end), text: lines.join("\n") };
+    });
+}

@@ -8,7 +8,15 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { test } from "node:test";
 import { deflateSync } from "node:zlib";
-import { firstMissing, pdfImageCount, pdfText, runExporter } from "./exporter.mjs";
+import {
+  changedShare,
+  firstMissing,
+  grayFrame,
+  pdfImageCount,
+  pdfText,
+  probe,
+  runExporter,
+} from "./exporter.mjs";
 import { dataHome, origin, port } from "./service.mjs";
 
 function crc32(bytes) {
@@ -109,6 +117,24 @@ test("each first frame is drawn, or boxed with why it is not", async () => {
     assert.equal(text.split("暂无画面").length - 1, 1);
     const pieces = [1, 2, 3, 4, 5].flatMap((no) => [`镜头 ${no}`, `场景${no}`, `台词${no}`]);
     assert.equal(firstMissing(text, pieces), null);
+
+    // The animatic fetches them the same way: a card for each frame it cannot show.
+    const video = join(mkdtempSync(join(tmpdir(), "plotloom-export-out-")), "cut.mp4");
+    const animatic = await runExporter(dataHome("a-session"), [
+      "animatic",
+      "1",
+      "--episode",
+      "1",
+      "-o",
+      video,
+    ]);
+    assert.equal(animatic.status, 0, animatic.stderr);
+    assert.match(animatic.stderr, /animatic: shot 2: the image cannot be read/);
+    assert.match(animatic.stderr, /animatic: shot 3: .*HTTP 404/);
+    assert.match(animatic.stderr, /animatic: shot 4: cannot reach/);
+    assert.equal(Number(probe(video).format.duration), 2 + 5 * 3);
+    // The grey PNG against the light placeholder card of shot 2.
+    assert.ok(changedShare(grayFrame(video, 3.5), grayFrame(video, 6.5)) > 0.2);
   } finally {
     await new Promise((resolve) => server.close(resolve));
   }

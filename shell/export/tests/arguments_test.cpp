@@ -35,6 +35,25 @@ TEST(Arguments, ReadsEachCommand) {
   EXPECT_EQ(storyboard.drama, "7");
   EXPECT_EQ(storyboard.episode, 2);
   EXPECT_EQ(storyboard.output, "b.pdf");
+
+  const auto plain = parse({"animatic", "7", "--episode", "2"});
+  ASSERT_TRUE(plain.ok()) << plain.error();
+  const auto& defaults = std::get<AnimaticCommand>(plain.value());
+  EXPECT_EQ(defaults.episode, 2);
+  EXPECT_EQ(defaults.size, VideoSize::Hd720);
+  EXPECT_EQ(defaults.captions, Captions::Burn);
+
+  const auto full =
+      parse({"animatic", "7", "--episode=2", "--size", "1080p", "--captions=both", "-o", "a.mp4"});
+  ASSERT_TRUE(full.ok()) << full.error();
+  const auto& animatic = std::get<AnimaticCommand>(full.value());
+  EXPECT_EQ(animatic.size, VideoSize::Hd1080);
+  EXPECT_EQ(animatic.captions, Captions::Both);
+  EXPECT_EQ(animatic.output, "a.mp4");
+  EXPECT_EQ(std::get<AnimaticCommand>(
+                parse({"animatic", "7", "--episode", "1", "--captions", "srt"}).value())
+                .captions,
+            Captions::Srt);
 }
 
 TEST(Arguments, RefusesWithAReason) {
@@ -59,6 +78,14 @@ TEST(Arguments, RefusesWithAReason) {
       {{"screenplay", "1", "--format", "pdf", "--quiet"}, "unknown option --quiet"},
       {{"storyboard", "1"}, "--episode N"},
       {{"storyboard", "1", "--episode", "1", "--format", "pdf"}, "always a PDF"},
+      {{"storyboard", "1", "--episode", "1", "--size", "720p"}, "for animatic only"},
+      {{"animatic", "1"}, "--episode N"},
+      {{"animatic", "1", "--episode", "1", "--format", "pdf"}, "always an MP4"},
+      {{"animatic", "1", "--episode", "1", "--size", "4k"}, "720p or 1080p"},
+      {{"animatic", "1", "--episode", "1", "--captions", "none"}, "burn, srt or both"},
+      {{"animatic", "1", "--episode", "1", "-o", "a.webm"}, "MP4"},
+      {{"animatic", "1", "--episode", "1", "-o", "-", "--captions", "srt"}, "needs a file name"},
+      {{"list", "--size", "720p"}, "list takes no arguments"},
   };
   for (const auto& c : cases) {
     const auto result = parse(c.words);
@@ -67,9 +94,19 @@ TEST(Arguments, RefusesWithAReason) {
   }
 }
 
-TEST(Arguments, DefaultPdfNames) {
-  EXPECT_EQ(default_pdf_name("12", "screenplay", std::nullopt), "12-screenplay.pdf");
-  EXPECT_EQ(default_pdf_name("12", "storyboard", 3), "12-ep3-storyboard.pdf");
+TEST(Arguments, DefaultFileNames) {
+  EXPECT_EQ(default_file_name("12", "screenplay", std::nullopt), "12-screenplay.pdf");
+  EXPECT_EQ(default_file_name("12", "storyboard", 3), "12-ep3-storyboard.pdf");
+  EXPECT_EQ(default_file_name("12", "animatic", 3, ".mp4"), "12-ep3-animatic.mp4");
+  struct {
+    const char* video;
+    const char* srt;
+  } sidecars[] = {{"12-ep3-animatic.mp4", "12-ep3-animatic.srt"},
+                  {"out/cut.v2.mp4", "out/cut.v2.srt"},
+                  {"cut", "cut.srt"},
+                  {"my.dir/cut", "my.dir/cut.srt"},
+                  {"dir/.hidden", "dir/.hidden.srt"}};
+  for (const auto& s : sidecars) EXPECT_EQ(srt_path(s.video), s.srt);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@ import { Fragment, useState, type KeyboardEvent, type ReactNode } from "react";
 import type { ApiClient } from "../../core/api";
 import { connectionFailure, refusal } from "../../core/answers";
 import type { TokenStore } from "../../core/session";
+import { Field } from "../../widgets/Field";
 
 type Mode = "login" | "register";
 type Stage = "form" | "verify";
@@ -19,13 +20,8 @@ function onEnter(action: () => void) {
   };
 }
 
-function Field(props: { label: string; children: ReactNode }) {
-  return (
-    <div className="lg-fld">
-      <label>{props.label}</label>
-      {props.children}
-    </div>
-  );
+function LgField(props: { label: string; children: (id: string) => ReactNode }) {
+  return <Field className="lg-fld" {...props} />;
 }
 
 export interface LoginScreenProps {
@@ -112,8 +108,9 @@ export function LoginScreen({ api, tokens, onLogin }: LoginScreenProps) {
     setMessage(null);
   }
 
-  const emailInput = (
+  const emailInput = (id: string) => (
     <input
+      id={id}
       type="email"
       placeholder={EMAIL_PLACEHOLDER}
       value={email}
@@ -139,18 +136,20 @@ export function LoginScreen({ api, tokens, onLogin }: LoginScreenProps) {
             生成一部短剧
           </h1>
           <p className="lg-desc">从灵感到成片,AI 帮你写剧本、画分镜、出画面。</p>
-          <div className="lg-flow">
+          {/* A list: its items are flex items, which the window's accessibility tree drops
+              unless they carry a role of their own. */}
+          <div className="lg-flow" role="list">
             {FLOW.map((step, i) => (
               <Fragment key={step}>
-                {i > 0 && <i>→</i>}
-                <span>{step}</span>
+                {i > 0 && <i aria-hidden="true">→</i>}
+                <span role="listitem">{step}</span>
               </Fragment>
             ))}
           </div>
         </div>
       </div>
 
-      <div className="lg-form">
+      <main className="lg-form">
         <div className="lg-card">
           {stage === "form" && (
             <div className="lg-tabs">
@@ -168,16 +167,19 @@ export function LoginScreen({ api, tokens, onLogin }: LoginScreenProps) {
 
           {stage === "form" && mode === "login" && (
             <>
-              <Field label="邮箱">{emailInput}</Field>
-              <Field label="密码">
-                <input
-                  type="password"
-                  placeholder="登录密码"
-                  value={password}
-                  onChange={(e) => setPassword(e.target.value)}
-                  onKeyDown={onEnter(login)}
-                />
-              </Field>
+              <LgField label="邮箱">{emailInput}</LgField>
+              <LgField label="密码">
+                {(id) => (
+                  <input
+                    id={id}
+                    type="password"
+                    placeholder="登录密码"
+                    value={password}
+                    onChange={(e) => setPassword(e.target.value)}
+                    onKeyDown={onEnter(login)}
+                  />
+                )}
+              </LgField>
               <button className="lg-btn" disabled={busy} onClick={login}>
                 {busy ? "登录中…" : "登录"}
               </button>
@@ -187,24 +189,30 @@ export function LoginScreen({ api, tokens, onLogin }: LoginScreenProps) {
           {stage === "form" && mode === "register" && (
             <>
               <div className="lg-row">
-                <Field label="昵称">
-                  <input
-                    type="text"
-                    placeholder="你的昵称"
-                    value={nickname}
-                    onChange={(e) => setNickname(e.target.value)}
-                  />
-                </Field>
-                <Field label="邮箱">{emailInput}</Field>
+                <LgField label="昵称">
+                  {(id) => (
+                    <input
+                      id={id}
+                      type="text"
+                      placeholder="你的昵称"
+                      value={nickname}
+                      onChange={(e) => setNickname(e.target.value)}
+                    />
+                  )}
+                </LgField>
+                <LgField label="邮箱">{emailInput}</LgField>
               </div>
-              <Field label="密码">
-                <input
-                  type="password"
-                  placeholder="至少 6 位"
-                  value={password}
-                  onChange={(e) => setPassword(e.target.value)}
-                />
-              </Field>
+              <LgField label="密码">
+                {(id) => (
+                  <input
+                    id={id}
+                    type="password"
+                    placeholder="至少 6 位"
+                    value={password}
+                    onChange={(e) => setPassword(e.target.value)}
+                  />
+                )}
+              </LgField>
               <button className="lg-btn" disabled={busy} onClick={register}>
                 {busy ? "注册中…" : "注册"}
               </button>
@@ -222,18 +230,21 @@ export function LoginScreen({ api, tokens, onLogin }: LoginScreenProps) {
                 <b>{email}</b>
               </div>
               <div className="lg-row">
-                <Field label="6 位验证码">
-                  <input
-                    autoFocus
-                    className="lg-code"
-                    type="text"
-                    maxLength={6}
-                    placeholder="000000"
-                    value={code}
-                    onChange={(e) => setCode(e.target.value)}
-                    onKeyDown={onEnter(verify)}
-                  />
-                </Field>
+                <LgField label="6 位验证码">
+                  {(id) => (
+                    <input
+                      id={id}
+                      autoFocus
+                      className="lg-code"
+                      type="text"
+                      maxLength={6}
+                      placeholder="000000"
+                      value={code}
+                      onChange={(e) => setCode(e.target.value)}
+                      onKeyDown={onEnter(verify)}
+                    />
+                  )}
+                </LgField>
                 <button className="lg-resend" onClick={resend}>
                   重发
                 </button>
@@ -247,10 +258,17 @@ export function LoginScreen({ api, tokens, onLogin }: LoginScreenProps) {
             </>
           )}
 
-          {message && <div className={`lg-msg ${message.kind}`}>{message.text}</div>}
+          {message && (
+            <div
+              className={`lg-msg ${message.kind}`}
+              role={message.kind === "err" ? "alert" : "status"}
+            >
+              {message.text}
+            </div>
+          )}
         </div>
         <div className="lg-foot">© 2026 织影工坊</div>
-      </div>
+      </main>
     </div>
   );
 }

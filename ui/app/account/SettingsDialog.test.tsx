@@ -21,7 +21,9 @@ const stored = {
 
 async function open(answer: Envelope) {
   service.auto("auth.getSettings", answer);
-  render(<SettingsDialog api={service.api} onClose={onClose} onProfile={onProfile} />);
+  render(
+    <SettingsDialog api={service.api} onClose={onClose} onProfile={onProfile} alert={alertBox} />,
+  );
   await screen.findByText("个人资料");
 }
 
@@ -34,13 +36,11 @@ beforeEach(() => {
   onClose = vi.fn();
   onProfile = vi.fn();
   alertBox = vi.fn();
-  vi.stubGlobal("alert", alertBox);
   service = scriptedApi();
   service.auto("auth.saveSettings", { ok: true });
 });
 afterEach(() => {
   cleanup();
-  vi.unstubAllGlobals();
   vi.resetAllMocks();
 });
 
@@ -76,7 +76,9 @@ describe("loading", () => {
 
   it("stays on loading without an answer, and the backdrop still closes", async () => {
     service.auto("auth.getSettings", () => new TypeError("Failed to fetch"));
-    render(<SettingsDialog api={service.api} onClose={onClose} onProfile={onProfile} />);
+    render(
+      <SettingsDialog api={service.api} onClose={onClose} onProfile={onProfile} alert={alertBox} />,
+    );
     await act(async () => {});
     expect(screen.getByText("加载中…")).toBeTruthy();
     expect(screen.queryByRole("button", { name: "保存" })).toBeNull();

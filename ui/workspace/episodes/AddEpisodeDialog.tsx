@@ -1,7 +1,8 @@
-import { useEffect, useRef } from "react";
 import { episodesOf } from "../model/selectors";
 import type { WorkspaceState } from "../model/state";
 import type { WorkspaceStore } from "../model/store";
+import { pressable } from "../../widgets/pressable";
+import { useModalDialog } from "../../widgets/useModalDialog";
 import { closeAddDialog, setSynopsis, submitEpisode, suggestSynopsis } from "./addEpisode";
 
 /** A new episode from a one-sentence synopsis, which the service can propose. */
@@ -12,9 +13,16 @@ export function AddEpisodeDialog({
   store: WorkspaceStore;
   state: WorkspaceState;
 }) {
-  const textArea = useRef<HTMLTextAreaElement>(null);
-  useEffect(() => textArea.current?.focus(), []);
   const { addingEpisode, suggesting } = state;
+  // The text area takes focus on opening, whether opened by mouse or key, as it always did.
+  const { titleId, dialogProps } = useModalDialog({
+    onCancel: () => closeAddDialog(store),
+    busy: addingEpisode,
+    fieldFocus: "always",
+  });
+  const suggest = () => {
+    if (!suggesting) void suggestSynopsis(store);
+  };
   return (
     <div
       className="modal-bg"
@@ -22,8 +30,8 @@ export function AddEpisodeDialog({
         if (e.target === e.currentTarget) closeAddDialog(store);
       }}
     >
-      <div className="modal">
-        <h2>✨ 加第 {episodesOf(state).length + 1} 集</h2>
+      <div className="modal" {...dialogProps}>
+        <h2 id={titleId}>✨ 加第 {episodesOf(state).length + 1} 集</h2>
         <div className="fld">
           <label style={{ display: "flex", alignItems: "center" }}>
             这一集剧情(一句话)
@@ -35,16 +43,15 @@ export function AddEpisodeDialog({
                 cursor: suggesting ? "default" : "pointer",
                 textTransform: "none",
               }}
-              onClick={() => {
-                if (!suggesting) void suggestSynopsis(store);
-              }}
+              {...pressable(suggest)}
+              aria-disabled={suggesting}
             >
               {suggesting ? "AI 续写中…" : "🤖 让 AI 帮我想"}
             </span>
           </label>
           <textarea
-            ref={textArea}
             className="ta"
+            aria-label="这一集剧情(一句话)"
             value={state.synopsisText}
             placeholder="自己写一句,或点右上「让 AI 帮我想」根据上一集续写"
             onChange={(e) => setSynopsis(store, e.target.value)}

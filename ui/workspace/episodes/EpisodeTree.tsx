@@ -1,5 +1,5 @@
 import { memo } from "react";
-import { useSelected } from "../../widgets/useStore";
+import type { ImageMap } from "../images/imageStates";
 import {
   idKey,
   isBusy,
@@ -9,11 +9,19 @@ import {
   type EpisodeRecord,
   type ShotRecord,
 } from "../model/records";
-import { episodesOf } from "../model/selectors";
+import { currentEpisode, episodesOf } from "../model/selectors";
 import type { WorkspaceState } from "../model/state";
 import type { WorkspaceStore } from "../model/store";
 import { openAddDialog } from "./addEpisode";
-import { dialogueExcerpt, episodeStatus, shotDotClass, treeTitle } from "./episodeRows";
+import { pressable } from "../../widgets/pressable";
+import { rovingItem, useRoving, type RovingKeys } from "../../widgets/useRoving";
+import {
+  dialogueExcerpt,
+  episodeRowName,
+  episodeStatus,
+  shotDotClass,
+  treeTitle,
+} from "./episodeRows";
 
 interface Props {
   store: WorkspaceStore;
@@ -24,15 +32,22 @@ interface Props {
 export function EpisodeTree({ store, state }: Props) {
   const episodes = episodesOf(state);
   const written = episodes.filter(isWritten).length;
+  // The episode rows are one Tab stop, the open episode's shot rows another.
+  const episodeList = useRoving("episodes", episodes.length, state.selectedEpisodeIndex);
+  const shotList = useRoving(
+    "shots",
+    shotsOf(currentEpisode(state))?.length ?? 0,
+    state.selectedShotIndex,
+  );
   return (
-    <div className="tree">
+    <nav className="tree" aria-label="分集">
       <div className="tree-drama">
         <span className="td-ic">🎬</span>
         <span className="td-name">{state.dramaRecord?.title}</span>
         <span className="td-badge">{episodes.length} 集</span>
       </div>
       {episodes.some(isBusy) && (
-        <div className="ep-progress">
+        <div className="ep-progress" role="status">
           <span className="epp-spin">⟳</span>
           {" AI 正在创作剧本 "}
           {written}/{episodes.length}
@@ -46,13 +61,23 @@ export function EpisodeTree({ store, state }: Props) {
           episode={episode}
           position={position}
           open={position === state.selectedEpisodeIndex}
+          roving={episodeList.keys}
+          tabStop={position === episodeList.stop}
+          shotKeys={shotList.keys}
+          shotStop={position === state.selectedEpisodeIndex ? shotList.stop : -1}
           arrived={state.arrivedEpisodes.has(idKey(episode.id))}
+          // Only the open episode lists its shots; the others keep their props.
+          shotImages={position === state.selectedEpisodeIndex ? state.shotImages : undefined}
+          selectedShotIndex={position === state.selectedEpisodeIndex ? state.selectedShotIndex : -1}
         />
       ))}
-      <div className="ep-add" onClick={() => openAddDialog(store)}>
-        <span className="ea-ic">＋</span> 加下一集
+      <div className="ep-add" {...pressable(() => openAddDialog(store))}>
+        <span className="ea-ic" aria-hidden="true">
+          ＋
+        </span>{" "}
+        加下一集
       </div>
-    </div>
+    </nav>
   );
 }
 
@@ -62,17 +87,27 @@ interface EpisodeBlockProps {
   position: number;
   open: boolean;
   arrived: boolean;
+  shotImages: ImageMap | undefined;
+  selectedShotIndex: number;
+  roving: RovingKeys;
+  tabStop: boolean;
+  shotKeys: RovingKeys;
+  shotStop: number;
 }
 
-// Memoised, as are the shot rows. Each shot row reads its own image entry and selection
-// from the store, so one shot's poll answer redraws its row alone, not the open episode's
-// whole list (which may hold hundreds of shots).
+// Memoised, as are the shot rows: a store change redraws only the rows it touches.
 const EpisodeBlock = memo(function EpisodeBlock({
   store,
   episode,
   position,
   open,
   arrived,
+  shotImages,
+  selectedShotIndex,
+  roving,
+  tabStop,
+  shotKeys,
+  shotStop,
 }: EpisodeBlockProps) {
   const status = episodeStatus(episode.status);
   const classes = ["ep-row"];
@@ -85,7 +120,10 @@ const EpisodeBlock = memo(function EpisodeBlock({
         className={classes.join(" ")}
         // The arrival animation plays once per arrival (model/arrivalRows.ts).
         ref={arrived ? store.arrivals.rowRef(idKey(episode.id)) : undefined}
-        onClick={() => store.selectEpisode(position)}
+        {...rovingItem(roving, position, tabStop, () => store.selectEpisode(position))}
+        aria-label={episodeRowName(episode, shotsOf(episode)?.length ?? 0)}
+        aria-current={open || undefined}
+        aria-expanded={open}
       >
         <span className="ep-caret">{open ? "▾" : "▸"}</span>
         <span className="ep-no">EP{episode.episode_no}</span>
@@ -96,12 +134,35 @@ const EpisodeBlock = memo(function EpisodeBlock({
           <span className="ep-count">{shotsOf(episode)?.length ?? 0}</span>
         )}
       </div>
-      {open && <ShotList store={store} episode={episode} />}
+      {open && (
+        <ShotList
+          store={store}
+          episode={episode}
+          shotImages={shotImages ?? {}}
+          selectedShotIndex={selectedShotIndex}
+          roving={shotKeys}
+          stop={shotStop}
+        />
+      )}
     </div>
   );
 });
 
-function ShotList({ store, episode }: { store: WorkspaceStore; episode: EpisodeRecord }) {
+function ShotList({
+  store,
+  episode,
+  shotImages,
+  selectedShotIndex,
+  roving,
+  stop,
+}: {
+  store: WorkspaceStore;
+  episode: EpisodeRecord;
+  shotImages: ImageMap;
+  selectedShotIndex: number;
+  roving: RovingKeys;
+  stop: number;
+}) {
   const shots = shotsOf(episode) ?? [];
   if (shots.length === 0) {
     return (
@@ -113,7 +174,16 @@ function ShotList({ store, episode }: { store: WorkspaceStore; episode: EpisodeR
   return (
     <div className="shot-tree">
       {shots.map((shot, position) => (
-        <ShotRow key={position} store={store} shot={shot} position={position} />
+        <ShotRow
+          key={position}
+          store={store}
+          shot={shot}
+          position={position}
+          on={position === selectedShotIndex}
+          roving={roving}
+          tabStop={position === stop}
+          dotClass={shotDotClass(shot, shotImages[idKey(shotKey(shot))])}
+        />
       ))}
     </div>
   );
@@ -123,20 +193,31 @@ const ShotRow = memo(function ShotRow({
   store,
   shot,
   position,
+  on,
+  roving,
+  tabStop,
+  dotClass,
 }: {
   store: WorkspaceStore;
   shot: ShotRecord;
   position: number;
+  on: boolean;
+  roving: RovingKeys;
+  tabStop: boolean;
+  dotClass: string;
 }) {
-  const key = idKey(shotKey(shot));
-  const image = useSelected(store, (s) => s.shotImages[key]);
-  const on = useSelected(store, (s) => s.selectedShotIndex === position);
-  const dotClass = shotDotClass(shot, image);
+  const excerpt = dialogueExcerpt(shot.dialogue);
   return (
-    <div className={on ? "shot-row on" : "shot-row"} onClick={() => store.selectShot(position)}>
+    <div
+      className={on ? "shot-row on" : "shot-row"}
+      {...rovingItem(roving, position, tabStop, () => store.selectShot(position))}
+      // Named whole: the window's accessibility tree drops the row's spans (flex items).
+      aria-label={`镜头 ${shot.shot_no ?? ""} ${excerpt}`}
+      aria-current={on || undefined}
+    >
       <span className={`sr-dot ${dotClass}`} />
       <span className="sr-no">镜头 {shot.shot_no}</span>
-      <span className="sr-dlg">{dialogueExcerpt(shot.dialogue)}</span>
+      <span className="sr-dlg">{excerpt}</span>
     </div>
   );
 });

@@ -63,3 +63,18 @@ export function dialogueExcerpt(dialogue: string | undefined): string {
   const colon = firstLine.search(/[:：]/);
   return firstChars(colon >= 0 ? text.slice(colon + 1) : text, 8);
 }
+
+// What a screen reader says for a status whose mark is a sign ("⟳", "·", "✕").
+const STATUS_WORDS: Record<string, string> = {
+  gen: "生成中",
+  queued: "排队中",
+  pending: "待生成",
+  failed: "失败",
+};
+
+/** An episode row's name for screen readers: number, title, and status or number of shots. */
+export function episodeRowName(episode: EpisodeRecord, shotCount: number): string {
+  const status = episodeStatus(episode.status);
+  const end = status ? STATUS_WORDS[status.cls] : `${shotCount} 个分镜`;
+  return `EP${episode.episode_no ?? ""} ${treeTitle(episode)} · ${end}`;
+}

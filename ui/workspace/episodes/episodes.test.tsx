@@ -42,20 +42,6 @@ describe("EpisodeTree", () => {
     expect(store.getState().addDialogOpen).toBe(true);
   });
 
-  it("a shot row follows its own image entry and selection, the tree drawn once", async () => {
-    const { store } = await storeShowing(DRAMA);
-    act(() => store.selectEpisode(1));
-    // No live parent: the row reads its piece of the store for itself.
-    const { container } = render(<EpisodeTree store={store} state={store.getState()} />);
-    const dot = () => container.querySelector(".shot-row .sr-dot")?.className;
-    act(() => store.setShotImage("s1", { status: "generating" }));
-    expect(dot()).toBe("sr-dot gen");
-    act(() => store.setShotImage("s1", { status: "done", image: "/media/s1.png" }));
-    expect(dot()).toBe("sr-dot approved");
-    act(() => store.selectShot(5));
-    expect(container.querySelector(".shot-row")?.className).toBe("shot-row");
-  });
-
   it("plays an arrival once: a row drawn anew after a reload skips the animation", async () => {
     const { store, service } = await storeShowing(DRAMA);
     const finish = vi.fn();

@@ -1,14 +1,16 @@
-import { useEffect, useRef, type MouseEvent } from "react";
+import type { KeyboardEvent, MouseEvent } from "react";
 import { PALETTE_ACTIONS, shotAction, type WorkspaceAction } from "../model/actions";
 import { currentShots } from "../model/selectors";
 import type { ViewProps } from "../model/store";
+import { rovingItem, useRoving } from "../../widgets/useRoving";
+import { useModalDialog } from "../../widgets/useModalDialog";
 import { paletteShots } from "./paletteSearch";
 
 /** The search-and-command overlay opened from the top bar's search box. */
 export function CommandPalette({ store, state }: ViewProps) {
-  const input = useRef<HTMLInputElement>(null);
-  useEffect(() => input.current?.focus(), []);
   const close = () => store.setPalette(false);
+  // The field takes focus on opening, as it always did; Escape closes.
+  const { dialogProps } = useModalDialog({ onCancel: close, fieldFocus: "always" });
   const onBackdrop = (e: MouseEvent) => {
     if (e.target === e.currentTarget) close();
   };
@@ -17,47 +19,61 @@ export function CommandPalette({ store, state }: ViewProps) {
     action.perform(store);
   };
   const results = paletteShots(currentShots(state), state.paletteQuery);
+  const items = [
+    ...PALETTE_ACTIONS.filter((action) => action.enabled(state)),
+    ...(state.paletteQuery === ""
+      ? []
+      : results.map(({ position, label }) => shotAction(position, label))),
+  ];
+  const commands = items.length - (state.paletteQuery === "" ? 0 : results.length);
+  // The results are one Tab stop; arrow keys move along them (also down from the field).
+  const roving = useRoving("palette", items.length);
+  const toResults = (e: KeyboardEvent) => {
+    if (e.key !== "ArrowDown") return;
+    e.preventDefault();
+    document.querySelector<HTMLElement>('[data-rove="palette"]')?.focus();
+  };
+  const item = (action: WorkspaceAction, position: number) => (
+    <div
+      key={action.id}
+      className="ci"
+      {...rovingItem(roving.keys, position, position === roving.stop, run(action))}
+      // Named whole: the window's accessibility tree drops the item's spans (flex items).
+      aria-label={action.label}
+    >
+      <span className="cic" aria-hidden="true">
+        {action.icon}
+      </span>
+      <span>{action.label}</span>
+    </div>
+  );
   return (
     <div className="cmdk-bg show" onClick={onBackdrop}>
-      <div className="cmdk">
+      <div className="cmdk" {...dialogProps} aria-labelledby={undefined} aria-label="搜索与命令">
         <div className="si">
-          <span>🔍</span>
+          <span aria-hidden="true">🔍</span>
           <input
-            ref={input}
             value={state.paletteQuery}
             placeholder="搜索分镜 / 人物,或输入命令…"
+            aria-label="搜索分镜 / 人物,或输入命令"
             onChange={(e) => store.setPaletteQuery(e.target.value)}
-            onKeyDown={(e) => {
-              if (e.key === "Escape") close();
-            }}
+            onKeyDown={toResults}
           />
-          <span className="esc">ESC</span>
+          <span className="esc" aria-hidden="true">
+            ESC
+          </span>
         </div>
         <div className="res">
           <div className="grp">快捷操作</div>
-          {PALETTE_ACTIONS.filter((action) => action.enabled(state)).map((action) => (
-            <Item key={action.id} action={action} onClick={run(action)} />
-          ))}
+          {items.slice(0, commands).map((action, position) => item(action, position))}
           {state.paletteQuery !== "" && (
             <>
               <div className="grp">分镜</div>
-              {results.map(({ position, label }) => {
-                const action = shotAction(position, label);
-                return <Item key={action.id} action={action} onClick={run(action)} />;
-              })}
+              {items.slice(commands).map((action, i) => item(action, commands + i))}
             </>
           )}
         </div>
       </div>
-    </div>
-  );
-}
-
-function Item({ action, onClick }: { action: WorkspaceAction; onClick: () => void }) {
-  return (
-    <div className="ci" onClick={onClick}>
-      <span className="cic">{action.icon}</span>
-      <span>{action.label}</span>
     </div>
   );
 }

@@ -71,17 +71,18 @@ function Workspace({ id, api, balance, onBalance, onBack }: DramaWorkspaceProps)
     <div className="wb-root">
       <TopBar store={store} state={state} record={record} balance={balance} />
       <div className="shell">
-        <aside className="pane nav">
+        <aside className="pane nav" aria-label="分集与分镜">
           <EpisodeTree store={store} state={state} />
         </aside>
         <main className="work">
           <ViewTabs store={store} state={state} />
           {/* A pane of its own per view, so that each view opens at its top. */}
-          <div className="wbody" key={view.id}>
+          {/* Focusable, so that the keyboard scrolls a view with nothing to focus in it. */}
+          <div className="wbody" key={view.id} tabIndex={0} role="region" aria-label={view.tab}>
             <view.Body store={store} state={state} />
           </div>
         </main>
-        <aside className="pane insp">
+        <aside className="pane insp" aria-label="详情">
           <view.Inspector store={store} state={state} />
         </aside>
       </div>

@@ -1,3 +1,4 @@
+import { pressable } from "../../widgets/pressable";
 import type { TaskEntry } from "../model/records";
 import { runningCount } from "../model/selectors";
 import type { WorkspaceState } from "../model/state";
@@ -17,22 +18,34 @@ export function TaskDock({ store, state }: { store: WorkspaceStore; state: Works
   const done = state.tasks.filter((t) => t.state === "done").length;
   return (
     <div className={state.dockOpen ? "dock open" : "dock"}>
-      <div className="dh" onClick={() => store.toggleDock()}>
+      <div className="dh" {...pressable(() => store.toggleDock())} aria-expanded={state.dockOpen}>
         <div className="tt">{running > 0 && <span className="ms" />} 任务中心</div>
         <div className="su">
           <b>{running}</b> 进行中 · {done} 已完成
         </div>
         <div className="sp" />
-        <span className="cv">▲</span>
+        <span className="cv" aria-hidden="true">
+          ▲
+        </span>
       </div>
+      {/* The header's counts, spoken when they change (a button's text is not). */}
+      <span className="sr-only" role="status">
+        {running} 进行中 · {done} 已完成
+      </span>
       {state.dockOpen && (
-        <div className="db">
+        // Focusable, so that the keyboard scrolls a long list.
+        <div
+          className="db"
+          tabIndex={0}
+          aria-label="任务列表"
+          role={state.tasks.length > 0 ? "list" : undefined}
+        >
           {state.tasks.length === 0 ? (
             <div className="empty-hint">暂无任务</div>
           ) : (
             // Entries are told apart by position: two may share an id.
             state.tasks.map((task, position) => (
-              <div key={position} className={`job ${task.state}`}>
+              <div key={position} className={`job ${task.state}`} role="listitem">
                 <div className="ji img">{task.icon ?? "🖼"}</div>
                 <div className="jf">
                   <div className="jt">{task.title}</div>

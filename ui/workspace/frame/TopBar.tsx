@@ -4,6 +4,7 @@ import type { DramaRecord } from "../model/records";
 import { episodeHeading } from "../model/selectors";
 import type { WorkspaceState } from "../model/state";
 import type { WorkspaceStore } from "../model/store";
+import { pressable } from "../../widgets/pressable";
 import { ActionButton } from "./ActionButton";
 
 export interface TopBarProps {
@@ -16,26 +17,36 @@ export interface TopBarProps {
 /** The workspace's top bar: the way back, the crumb, the palette's search box, the balance and "一键出图". */
 export function TopBar({ store, state, record, balance }: TopBarProps) {
   return (
-    <div className="top">
-      <div className="brand" onClick={() => store.back()}>
-        <span className="m">🎬</span> 短剧工作台
+    <header className="top">
+      <div className="brand" {...pressable(() => store.back())}>
+        <span className="m" aria-hidden="true">
+          🎬
+        </span>{" "}
+        短剧工作台
       </div>
       <div className="crumb">
-        <b onClick={() => store.back()}>{record.title}</b>
+        <b {...pressable(() => store.back())}>{record.title}</b>
         <span className="sep">/</span>
         <span className="ep">{episodeHeading(state)}</span>
       </div>
       <div className="sp" />
-      <div className="kbar" onClick={() => ACTIONS.openPalette.perform(store)}>
-        <span>{ACTIONS.openPalette.icon}</span>
+      {/* Enter on the focused box is its click; no key opens the palette from elsewhere. */}
+      <div
+        className="kbar"
+        {...pressable(() => ACTIONS.openPalette.perform(store))}
+        // Named whole, with the hint it shows: the window's accessibility tree drops the box's
+        // spans (flex items).
+        aria-label={`${ACTIONS.openPalette.label} ⌘K`}
+      >
+        <span aria-hidden="true">{ACTIONS.openPalette.icon}</span>
         <span>{ACTIONS.openPalette.label}</span>
         <span className="sp" />
         <span className="kbd">⌘K</span>
       </div>
-      <div className="cost">
+      <div className="cost" role="status">
         余额 <b>{formatYuan(balance)}</b>
       </div>
       <ActionButton action={ACTIONS.generateAllImages} short store={store} state={state} />
-    </div>
+    </header>
   );
 }

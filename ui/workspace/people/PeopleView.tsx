@@ -5,11 +5,15 @@ import { startPortrait } from "../images/imageJobs";
 import { imageOf, isGenerating } from "../images/imageStates";
 import { idKey, sameId, type CharacterRecord, type ImageState } from "../model/records";
 import type { ViewProps } from "../model/store";
+import { rovingItem, useRoving } from "../../widgets/useRoving";
 import { extractCharacters, roleLine } from "./characters";
 
 /** The "people" view: the character cards, or the way to extract them. */
 export function PeopleView({ store, state }: ViewProps) {
   const { characterList: characters, portraits, selectedCharacterId, extracting } = state;
+  const selected = characters.findIndex((c) => sameId(c.id, selectedCharacterId));
+  // The cards are one Tab stop; arrow keys move along them, Enter selects.
+  const roving = useRoving("people", characters.length, selected);
   return (
     <>
       <div className="sec">
@@ -42,6 +46,9 @@ export function PeopleView({ store, state }: ViewProps) {
               selected={sameId(character.id, selectedCharacterId)}
               onSelect={() => store.selectCharacter(character.id)}
               onPortrait={() => void startPortrait(store, character.id)}
+              roving={rovingItem(roving.keys, position, position === roving.stop, () =>
+                store.selectCharacter(character.id),
+              )}
             />
           ))}
         </div>
@@ -56,9 +63,11 @@ interface CharacterCardProps {
   selected: boolean;
   onSelect: () => void;
   onPortrait: () => void;
+  roving: ReturnType<typeof rovingItem>;
 }
 
-function CharacterCard({ character, state, selected, onSelect, onPortrait }: CharacterCardProps) {
+function CharacterCard(props: CharacterCardProps) {
+  const { character, state, selected, onSelect, onPortrait, roving } = props;
   const image = imageOf(state);
   const generating = isGenerating(state);
   const silhouette = <PersonIcon className="fa-sil" />;
@@ -86,7 +95,8 @@ function CharacterCard({ character, state, selected, onSelect, onPortrait }: Cha
   }
   return (
     <div className={selected ? "pc sel" : "pc"} onClick={onSelect}>
-      <div className="ph">
+      {/* The upper part takes focus: the card holds a button of its own below. */}
+      <div className="ph" {...roving} onClick={undefined} aria-current={selected || undefined}>
         <div className="fa">
           <ImageFace
             state={state}

@@ -47,6 +47,7 @@ export function ScriptView({ store, state }: Props) {
       ) : scriptEditing ? (
         <textarea
           className="script-editor"
+          aria-label={`${episodeHeading(state)} · 剧本原文`}
           value={scriptText}
           onChange={(e) => editScript(store, e.target.value)}
           onBlur={() => void saveScriptOnBlur(store)}

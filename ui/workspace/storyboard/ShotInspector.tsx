@@ -67,12 +67,13 @@ export function ShotInspector({ store, state }: ViewProps) {
         </div>
         <details className="fold" open key={`dlg:${textsKey}`}>
           <summary>台词 / 动作</summary>
-          <textarea rows={3} defaultValue={shot.dialogue ?? ""} />
+          <textarea rows={3} aria-label="台词 / 动作" defaultValue={shot.dialogue ?? ""} />
         </details>
         <details className="fold" open key={`vp:${textsKey}`}>
           <summary>画面描述 · 出图提示词</summary>
           <textarea
             rows={7}
+            aria-label="画面描述 · 出图提示词"
             style={{ fontFamily: "var(--mono)", fontSize: 11 }}
             defaultValue={shot.visual_prompt ?? ""}
           />

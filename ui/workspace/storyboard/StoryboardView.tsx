@@ -1,4 +1,5 @@
 import { memo } from "react";
+import { rovingItem, useRoving, type RovingKeys } from "../../widgets/useRoving";
 import { ImageIcon } from "../../widgets/icons";
 import { useSelected } from "../../widgets/useStore";
 import { ImageFace } from "../images/ImageFace";
@@ -9,12 +10,15 @@ import { sceneExcerpt, shotNoText, thumbCycleClass } from "./shotFaces";
 
 /**
  * The "board" view: one card per shot of the current episode. It reads only the shot list
- * and each card only its own image entry and selection, so a poll answer for one shot
+ * and the selection, and each card only its own image entry, so a poll answer for one shot
  * redraws that one card, not the board (a drama's board may hold hundreds of shots).
  */
 export const StoryboardView = memo(
   function StoryboardView({ store }: ViewProps) {
     const shots = useSelected(store, currentShots);
+    const selectedIndex = useSelected(store, (s) => s.selectedShotIndex);
+    // The cards are one Tab stop; arrow keys move along them, Enter selects.
+    const roving = useRoving("board", shots.length, selectedIndex);
     return (
       <>
         <div className="sec">
@@ -23,7 +27,14 @@ export const StoryboardView = memo(
         </div>
         <div className="board">
           {shots.map((shot, position) => (
-            <ShotCard key={position} shot={shot} position={position} store={store} />
+            <ShotCard
+              key={position}
+              shot={shot}
+              position={position}
+              store={store}
+              roving={roving.keys}
+              tabStop={position === roving.stop}
+            />
           ))}
         </div>
       </>
@@ -36,13 +47,18 @@ interface ShotCardProps {
   shot: ShotRecord;
   position: number;
   store: WorkspaceStore;
+  roving: RovingKeys;
+  tabStop: boolean;
 }
 
 // A click only selects: the placeholder's hint notwithstanding, nothing starts here.
-const ShotCard = memo(function ShotCard({ shot, position, store }: ShotCardProps) {
+const ShotCard = memo(function ShotCard({ shot, position, store, roving, tabStop }: ShotCardProps) {
   const key = idKey(shotKey(shot));
   const state = useSelected(store, (s) => s.shotImages[key]);
   const selected = useSelected(store, (s) => s.selectedShotIndex === position);
+  const number = `SHOT ${shotNoText(shot.shot_no)}`;
+  const scene = sceneExcerpt(shot);
+  const dialogue = shot.dialogue || "—";
   const placeholder = (
     <div className="thumb-empty">
       <ImageIcon />
@@ -57,16 +73,22 @@ const ShotCard = memo(function ShotCard({ shot, position, store }: ShotCardProps
     </div>
   );
   return (
-    <div className={selected ? "card sel" : "card"} onClick={() => store.selectShot(position)}>
-      <div className={`thumb ${thumbCycleClass(position)}`}>
+    <div
+      className={selected ? "card sel" : "card"}
+      {...rovingItem(roving, position, tabStop, () => store.selectShot(position))}
+      aria-current={selected || undefined}
+    >
+      {/* The card is named by its caption: the picture's hints ("点击生成首帧", which a click
+          does not do, "AI 出图中…") would read as the names of the inspector's buttons. */}
+      <div className={`thumb ${thumbCycleClass(position)}`} aria-hidden="true">
         <ImageFace state={state} placeholder={placeholder} generating={generating} />
       </div>
       <div className="cmeta">
         <div className="no">
-          <span>SHOT {shotNoText(shot.shot_no)}</span>
-          <span>{sceneExcerpt(shot)}</span>
+          <span>{number}</span>
+          <span>{scene}</span>
         </div>
-        <div className="dlg">{shot.dialogue || "—"}</div>
+        <div className="dlg">{dialogue}</div>
       </div>
     </div>
   );

@@ -5,11 +5,14 @@ import { ImageFace } from "../images/ImageFace";
 import { characterAction } from "../model/actions";
 import { idKey } from "../model/records";
 import type { ViewProps } from "../model/store";
+import { rovingItem, useRoving } from "../../widgets/useRoving";
 import { GenreTags } from "./GenreTags";
 
 /** Inspector of the "world" view; a character chip opens that character (model/actions.ts). */
 export function ProjectSummaryInspector({ store, state }: ViewProps) {
   const { dramaRecord: drama, characterList: characters, portraits } = state;
+  // The chips are one Tab stop; arrow keys move along them, Enter opens the character.
+  const roving = useRoving("chips", characters.length);
   if (!drama) return null;
   const genres = genresOf(drama.genre);
   return (
@@ -41,7 +44,12 @@ export function ProjectSummaryInspector({ store, state }: ViewProps) {
               {characters.map((character, i) => {
                 const chip = characterAction(character);
                 return (
-                  <div className="ip-chip" key={i} onClick={() => chip.perform(store)}>
+                  <div
+                    className="ip-chip"
+                    key={i}
+                    {...rovingItem(roving.keys, i, i === roving.stop, () => chip.perform(store))}
+                    aria-label={chip.label}
+                  >
                     <div className="ip-av">
                       <ImageFace
                         state={portraits[idKey(character.id)]}

@@ -1,0 +1,30 @@
+// The animatic as an MP4: the title card, then each shot's first frame letterboxed (or a card
+// with its number, scene and camera), the dialogue burned in below when asked for.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "animatic_timeline.h"
+#include "arguments.h"
+#include "drama_reader.h"
+#include "images.h"
+#include "outcome.h"
+
+namespace plotloom::exporter {
+
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+
+PictureSize picture_size(VideoSize size);
+
+// A shot's first frame, fetched and decoded to fit a box of the given pixels.
+using FrameSource = std::function<ShotFrame(const Shot& shot, int width, int height)>;
+
+Outcome<std::string> animatic_video(const Storyboard& storyboard, const Timeline& timeline,
+                                    VideoSize size, bool burn_captions, const FrameSource& frames,
+                                    const Progress& progress);
+
+}  // namespace plotloom::exporter

@@ -1,5 +1,5 @@
 // A large drama in the page (Chromium through Playwright, against the local
-// service): opening the workspace of 60 episodes × 60 shots against one of a
+// service): opening the workspace of 100 episodes × 60 shots against one of a
 // single 60-shot episode; switching episodes; rendering a 500-shot board; one
 // shot's poll update on that board against re-rendering the board from
 // scratch; page heap and the browser's PSS after opening each drama.
@@ -15,6 +15,8 @@ const ROUNDS = Number(process.env.ROUNDS ?? 10);
 const WARM_UP = 2;
 const rig = await startRig({ speed: 20 });
 const rows = [];
+// Short dramas commonly run 60 to 100 episodes: the big drama is the normal case.
+const EPISODES = 100;
 
 /** Opens the account's only drama from the gallery: ms until its episode tree is complete. */
 async function openFromGallery(page, episodes) {
@@ -32,7 +34,7 @@ async function backToGallery(page) {
 }
 
 const big = await rig.account();
-await rig.seedDrama(big.email, 60, 60);
+await rig.seedDrama(big.email, EPISODES, 60);
 const small = await rig.account();
 await rig.seedDrama(small.email, 1, 60);
 const wide = await rig.account();
@@ -49,7 +51,7 @@ await rig.seedDrama(wide.email, 1, 500);
       const browser = await rig.launch();
       const page = await rig.pageFor(browser, side === "big" ? big.token : small.token);
       await page.goto(rig.appUrl);
-      const ms = await openFromGallery(page, side === "big" ? 60 : 1);
+      const ms = await openFromGallery(page, side === "big" ? EPISODES : 1);
       const mib = await pageHeapMiB(page);
       const tree = rig.browserPss();
       if (round >= WARM_UP) {
@@ -64,7 +66,7 @@ await rig.seedDrama(wide.email, 1, 500);
     figure,
     unit,
     lowerIsBetter: true,
-    ours: { label: "drama of 60 episodes × 60 shots", samples: samples.big },
+    ours: { label: `drama of ${EPISODES} episodes × 60 shots`, samples: samples.big },
     comparator: {
       label: "drama of 1 episode × 60 shots",
       samples: samples.small,
@@ -78,15 +80,15 @@ await rig.seedDrama(wide.email, 1, 500);
 
 const browser = await rig.launch();
 
-// Switching episodes on the 60 × 60 board.
+// Switching episodes on the big drama's board.
 {
   const page = await rig.pageFor(browser, big.token);
   await page.goto(rig.appUrl);
-  await openFromGallery(page, 60);
+  await openFromGallery(page, EPISODES);
   await timeUntil(page, tab("分镜板"), `return document.querySelector(".board .card") !== null;`);
   const samples = [];
   for (let round = 0; round < WARM_UP + ROUNDS; round++) {
-    const target = 1 + (round % 59);
+    const target = 1 + (round % (EPISODES - 1));
     const ms = await timeUntil(
       page,
       nth(".ep-row", target),
@@ -96,7 +98,7 @@ const browser = await rig.launch();
     if (round >= WARM_UP) samples.push(ms);
   }
   rows.push({
-    figure: "switch episodes, 60 × 60 drama, storyboard shown",
+    figure: `switch episodes, ${EPISODES} × 60 drama, storyboard shown`,
     unit: "ms",
     lowerIsBetter: true,
     ours: { label: "plotloom UI in Chromium", samples },

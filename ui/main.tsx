@@ -3,6 +3,7 @@ import { createRoot } from "react-dom/client";
 import { App } from "./app/App";
 import { apiClient, clearToken, loadToken, saveToken, shellKeeping } from "./core/api";
 import type { TokenStore } from "./core/session";
+import { followSight } from "./core/sight";
 import "./styles/theme.css";
 import { watchInputModality } from "./widgets/inputModality";
 
@@ -10,6 +11,8 @@ watchInputModality();
 
 // The one place the real service client, token store and shell keeping are made.
 const tokens: TokenStore = { load: loadToken, save: saveToken, clear: clearToken };
+
+followSight(window);
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

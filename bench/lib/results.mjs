@@ -76,22 +76,40 @@ export function tableOf(entries) {
   return lines.join("\n");
 }
 
-// Reads every bench/out/*.json and writes the two result files; answers the entries.
-export function writeResults({ failedSteps = [], when = new Date() } = {}) {
-  const entries = [];
-  let files = [];
-  try {
-    files = readdirSync(OUT_DIR)
-      .filter((f) => f.endsWith(".json"))
-      .sort();
-  } catch {
-    // nothing ran
+// The rows of the steps named (all of bench/out when none are), in step order.
+function entriesOf(steps) {
+  let names = steps;
+  if (!names) {
+    try {
+      names = readdirSync(OUT_DIR)
+        .filter((f) => f.endsWith(".json"))
+        .map((f) => f.replace(/\.json$/, ""))
+        .sort();
+    } catch {
+      names = []; // nothing ran
+    }
   }
-  for (const file of files) {
-    const step = file.replace(/\.json$/, "");
-    const { rows = [] } = JSON.parse(readFileSync(join(OUT_DIR, file), "utf8"));
+  const entries = [];
+  for (const step of names) {
+    let rows = [];
+    try {
+      ({ rows = [] } = JSON.parse(readFileSync(join(OUT_DIR, `${step}.json`), "utf8")));
+    } catch {
+      // the step wrote nothing
+    }
     for (const row of rows) entries.push({ step, row });
   }
+  return entries;
+}
+
+// Prints the table of a partial run's steps; the result files stay as they are.
+export function printSteps(steps) {
+  console.log(tableOf(entriesOf(steps)));
+}
+
+// Reads every bench/out/*.json and writes the two result files; answers the entries.
+export function writeResults({ failedSteps = [], when = new Date() } = {}) {
+  const entries = entriesOf(null);
   const notes = failedSteps.length
     ? `\nSteps that failed (see the run's log): ${failedSteps.join(", ")}.\n`
     : "";

@@ -186,3 +186,22 @@ export function pressEscape(session, css) {
     css,
   );
 }
+
+// Clicks what `click` answers (a function body over `document`) and answers the milliseconds,
+// on the page's clock, until `until` (another) holds, checked on every DOM change: no driver
+// round trip is counted.
+export function timeUntilInWindow(session, click, until) {
+  return session.executeAsync(
+    `return await new Promise((resolve) => {
+       const holds = () => { ${until} };
+       const start = performance.now();
+       const observer = new MutationObserver(() => {
+         if (!holds()) return;
+         observer.disconnect();
+         resolve(performance.now() - start);
+       });
+       observer.observe(document.body, { subtree: true, childList: true, attributes: true });
+       (() => { ${click} })().click();
+     });`,
+  );
+}

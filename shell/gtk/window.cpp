@@ -9,6 +9,7 @@
 #include "product.h"
 #include "scheme_handler.h"
 #include "script_dialogs.h"
+#include "window_sight_glue.h"
 #include "window_state.h"
 
 namespace plotloom::gtk {
@@ -103,6 +104,7 @@ void create_main_window(GtkApplication* app, const AppContext& context, bool aut
   }
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), window);
   connect_script_dialogs(view, GTK_WINDOW(window), config.product_name);
+  watch_window_sight(GTK_WINDOW(window), view);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   webkit_web_view_load_uri(view, config.page_url.c_str());
   gtk_widget_show_all(window);

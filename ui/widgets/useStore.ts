@@ -10,3 +10,11 @@ export interface Subscribable<S> {
 export function useStore<S>(store: Subscribable<S>): S {
   return useSyncExternalStore(store.subscribe, store.getState);
 }
+
+/**
+ * Redraws the calling component only when `select`'s answer changes (compared with
+ * Object.is): a piece of the state, never a value made afresh on each call.
+ */
+export function useSelected<S, T>(store: Subscribable<S>, select: (state: S) => T): T {
+  return useSyncExternalStore(store.subscribe, () => select(store.getState()));
+}

@@ -9,8 +9,13 @@ function listOf<T>(value: T[] | undefined): T[] | undefined {
   return Array.isArray(value) ? value : undefined;
 }
 
+// One empty list each, so a selection from an unchanged state is the same value: a
+// component that reads only its own piece redraws only when that piece changes.
+const NO_EPISODES: EpisodeRecord[] = [];
+const NO_SHOTS: ShotRecord[] = [];
+
 export function episodesOf(state: WorkspaceState): EpisodeRecord[] {
-  return listOf(state.dramaRecord?.episodes) ?? [];
+  return listOf(state.dramaRecord?.episodes) ?? NO_EPISODES;
 }
 
 /** The selected episode, else the first one (a reload may shorten the list), else none. */
@@ -22,7 +27,7 @@ export function currentEpisode(state: WorkspaceState): EpisodeRecord | undefined
 /** The current episode's shots (an empty list counts), else the drama's own shots. */
 export function currentShots(state: WorkspaceState): ShotRecord[] {
   const episode = currentEpisode(state);
-  return shotsOf(episode) ?? listOf(state.dramaRecord?.shots) ?? [];
+  return shotsOf(episode) ?? listOf(state.dramaRecord?.shots) ?? NO_SHOTS;
 }
 
 export function selectedShot(state: WorkspaceState): ShotRecord | undefined {

@@ -1,63 +1,61 @@
 import { memo } from "react";
 import { rovingItem, useRoving, type RovingKeys } from "../../widgets/useRoving";
 import { ImageIcon } from "../../widgets/icons";
+import { useSelected } from "../../widgets/useStore";
 import { ImageFace } from "../images/ImageFace";
-import { idKey, shotKey, type ImageState, type ShotRecord } from "../model/records";
+import { idKey, shotKey, type ShotRecord } from "../model/records";
 import { currentShots } from "../model/selectors";
 import type { ViewProps, WorkspaceStore } from "../model/store";
 import { sceneExcerpt, shotNoText, thumbCycleClass } from "./shotFaces";
 
-/** The "board" view: one card per shot of the current episode. */
-export function StoryboardView({ store, state }: ViewProps) {
-  const shots = currentShots(state);
-  // The cards are one Tab stop; arrow keys move along them, Enter selects.
-  const roving = useRoving("board", shots.length, state.selectedShotIndex);
-  return (
-    <>
-      <div className="sec">
-        <h2>场次 1 · 分镜</h2>
-        <span className="mt">{shots.length} 个分镜</span>
-      </div>
-      <div className="board">
-        {shots.map((shot, position) => (
-          <ShotCard
-            key={position}
-            shot={shot}
-            state={state.shotImages[idKey(shotKey(shot))]}
-            position={position}
-            selected={position === state.selectedShotIndex}
-            store={store}
-            roving={roving.keys}
-            tabStop={position === roving.stop}
-          />
-        ))}
-      </div>
-    </>
-  );
-}
+/**
+ * The "board" view: one card per shot of the current episode. It reads only the shot list
+ * and the selection, and each card only its own image entry, so a poll answer for one shot
+ * redraws that one card, not the board (a drama's board may hold hundreds of shots).
+ */
+export const StoryboardView = memo(
+  function StoryboardView({ store }: ViewProps) {
+    const shots = useSelected(store, currentShots);
+    const selectedIndex = useSelected(store, (s) => s.selectedShotIndex);
+    // The cards are one Tab stop; arrow keys move along them, Enter selects.
+    const roving = useRoving("board", shots.length, selectedIndex);
+    return (
+      <>
+        <div className="sec">
+          <h2>场次 1 · 分镜</h2>
+          <span className="mt">{shots.length} 个分镜</span>
+        </div>
+        <div className="board">
+          {shots.map((shot, position) => (
+            <ShotCard
+              key={position}
+              shot={shot}
+              position={position}
+              store={store}
+              roving={roving.keys}
+              tabStop={position === roving.stop}
+            />
+          ))}
+        </div>
+      </>
+    );
+  },
+  (before, after) => before.store === after.store,
+);
 
 interface ShotCardProps {
   shot: ShotRecord;
-  state: ImageState | undefined;
   position: number;
-  selected: boolean;
   store: WorkspaceStore;
   roving: RovingKeys;
   tabStop: boolean;
 }
 
 // A click only selects: the placeholder's hint notwithstanding, nothing starts here.
-// Memoised: a poll answer changes one shot's entry, and only that card redraws
-// (the props are the shot's own record and entry, the store and the list's keys).
-const ShotCard = memo(function ShotCard({
-  shot,
-  state,
-  position,
-  selected,
-  store,
-  roving,
-  tabStop,
-}: ShotCardProps) {
+const ShotCard = memo(function ShotCard({ shot, position, store, roving, tabStop }: ShotCardProps) {
+  const key = idKey(shotKey(shot));
+  const state = useSelected(store, (s) => s.shotImages[key]);
+  const selected = useSelected(store, (s) => s.selectedShotIndex === position);
   const number = `SHOT ${shotNoText(shot.shot_no)}`;
   const scene = sceneExcerpt(shot);
   const dialogue = shot.dialogue || "—";

@@ -62,6 +62,23 @@ describe("storyboard cards", () => {
     expect(store.getState().selectedShotIndex).toBe(1);
   });
 
+  it("each card follows its own image entry and selection from the store, the board drawn once", async () => {
+    const { store } = await showing(shots, images);
+    // No live parent: whatever changes below, a card reads for itself.
+    const { container } = render(<StoryboardView store={store} state={store.getState()} />);
+    const card = (n: number) => container.querySelectorAll(".card")[n];
+    act(() => store.setShotImage("b", { status: "done", image: "/media/b.png" }));
+    expect(card(1).querySelector("img")?.getAttribute("src")).toBe("/media/b.png");
+    act(() => store.setShotImage("c", { status: "generating" }));
+    expect(card(2).querySelector(".gen-ov")).not.toBeNull();
+    act(() => store.selectShot(2));
+    expect([...container.querySelectorAll(".card")].map((c) => c.className)).toEqual([
+      "card",
+      "card",
+      "card sel",
+    ]);
+  });
+
   it("an image address that does not load shows the placeholder", async () => {
     const { store } = await showing(shots, images);
     const { container } = render(<Live store={store} view={StoryboardView} />);

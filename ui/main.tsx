@@ -1,7 +1,7 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./app/App";
-import { apiClient, clearToken, loadToken, saveToken } from "./core/api";
+import { apiClient, clearToken, loadToken, saveToken, shellKeeping } from "./core/api";
 import type { TokenStore } from "./core/session";
 import { followSight } from "./core/sight";
 import "./styles/theme.css";
@@ -9,13 +9,13 @@ import { watchInputModality } from "./widgets/inputModality";
 
 watchInputModality();
 
-// The one place the real service client and token store are made.
+// The one place the real service client, token store and shell keeping are made.
 const tokens: TokenStore = { load: loadToken, save: saveToken, clear: clearToken };
 
 followSight(window);
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <App api={apiClient} tokens={tokens} />
+    <App api={apiClient} tokens={tokens} keeping={shellKeeping} />
   </StrictMode>,
 );

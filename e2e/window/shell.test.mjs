@@ -149,7 +149,7 @@ describe("main window", { timeout: 90000 }, () => {
       configurable: false,
       frozen: true,
       same: true,
-      keyVisible: '["invoke"]',
+      keyVisible: '["invoke","onBeforeQuit","beforeQuit"]',
     });
   });
 

@@ -2,7 +2,7 @@
 // driver runs in a process group of its own so that it, the window it starts and the
 // window's web processes all go away together, also when a test fails.
 import { spawn } from "node:child_process";
-import { mkdtempSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -103,6 +103,25 @@ export class Driver {
     return new Session(this, value.sessionId);
   }
 
+  // The window process the driver started, or undefined while there is none.
+  windowPid() {
+    for (const entry of readdirSync("/proc")) {
+      if (!/^\d+$/.test(entry)) continue;
+      let stat;
+      try {
+        stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      } catch {
+        continue; // gone meanwhile
+      }
+      // "pid (comm) state ppid …"; the name is cut to 15 bytes.
+      const close = stat.lastIndexOf(")");
+      const name = stat.slice(stat.indexOf("(") + 1, close);
+      const parent = Number(stat.slice(close + 2).split(" ")[1]);
+      if (parent === this.child.pid && "plotloom-desktop".startsWith(name)) return Number(entry);
+    }
+    return undefined;
+  }
+
   // Ends the driver and everything it started.
   async stop() {
     if (this.child.exitCode !== null || this.child.signalCode !== null) return;
@@ -149,6 +168,24 @@ export class Session {
       (async (...args) => { ${body} })(...Array.prototype.slice.call(arguments, 0, -1))
         .then(done, (e) => done({ scriptError: String(e) }));`;
     return this.request("POST", "/execute/async", { script, args });
+  }
+
+  // The first element that matches `css`, as WebDriver refers to it
+  // (an XPath when it starts with "/" or "(").
+  async find(css) {
+    const using = /^[/(]/.test(css) ? "xpath" : "css selector";
+    const found = await this.request("POST", "/element", { using, value: css });
+    return Object.values(found)[0];
+  }
+
+  // A real click: pointer events, focus moves (and the element it leaves gets its blur).
+  async click(css) {
+    await this.request("POST", `/element/${await this.find(css)}/click`, {});
+  }
+
+  // Real key presses into the element, focused first with the caret at its end.
+  async type(css, text) {
+    await this.request("POST", `/element/${await this.find(css)}/value`, { text });
   }
 
   // Calls the bridge from the page; answers { ok, value } or { ok: false, error, type }.

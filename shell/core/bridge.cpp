@@ -65,8 +65,25 @@ constexpr char kPageScriptTemplate[] = R"JS((() => {
       }
     });
   }
+  // What must happen before the program ends (a pending save): the shell runs beforeQuit
+  // on every way of closing or quitting and ends once it settles, or after its own limit.
+  const quitHandlers = new Set();
+  const { add: setAdd, delete: setDelete, forEach: setForEach } = Set.prototype;
+  function onBeforeQuit(handler) {
+    if (typeof handler !== "function") throw new TypeError("onBeforeQuit takes a function");
+    apply(setAdd, quitHandlers, [handler]);
+    return () => { apply(setDelete, quitHandlers, [handler]); };
+  }
+  function beforeQuit() {
+    const runs = [];
+    apply(setForEach, quitHandlers, [(handler) => {
+      runs.push(new NativePromise((resolve) => resolve(handler())).then(() => {}, () => {}));
+    }]);
+    return NativePromise.all(runs).then(() => true);
+  }
   Object.defineProperty(window, "__SHELL_INTERNALS__", {
-    value: Object.freeze({ invoke }), writable: false, configurable: false, enumerable: false,
+    value: Object.freeze({ invoke, onBeforeQuit, beforeQuit }),
+    writable: false, configurable: false, enumerable: false,
   });
 })();
 )JS";

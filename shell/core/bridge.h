@@ -25,6 +25,14 @@ inline constexpr std::size_t kMaxBridgeMessageBytes = 48 * 1024 * 1024;
 // Nesting deeper than this is refused before parsing; the commands take flat arguments.
 inline constexpr int kMaxBridgeMessageDepth = 16;
 
+// The body of an async function the shell runs in the page's own world when the program is
+// about to end: it settles once the page's before-quit handlers have (a page without the
+// bridge settles at once).
+inline constexpr const char* kBeforeQuitScript =
+    "const shell = window.__SHELL_INTERNALS__;"
+    "if (shell && typeof shell.beforeQuit === 'function') await shell.beforeQuit();"
+    "return true;";
+
 // Whether the JSON text nests arrays and objects deeper than `limit`, counted in one pass
 // without recursion (brackets inside strings do not count).
 bool nests_deeper_than(std::string_view json_text, int limit);

@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "draft_store.h"
 #include "image_cache.h"
 
 namespace plotloom {
@@ -17,9 +18,18 @@ CommandResult to_command_result(Result<std::string> result) {
   return json(result.value());
 }
 
+CommandResult to_command_result(Result<std::optional<Draft>> result) {
+  if (!result.ok()) return Error{result.error()};
+  if (!result.value()) return json(nullptr);
+  return json{{"text", result.value()->text}, {"savedAt", result.value()->saved_at_ms}};
+}
+
 TokenStore token_store(const CommandEnv& env) {
   return TokenStore(env.folders, env.session_file_key);
 }
+
+// The draft commands' first three arguments, in the table's order.
+DraftKey draft_key(const std::vector<std::string>& args) { return {args[0], args[1], args[2]}; }
 
 }  // namespace
 
@@ -44,6 +54,21 @@ const std::vector<Command>& command_table() {
        {"shotId", "dataUrl"},
        [](const CommandEnv& env, const auto& args) {
          return to_command_result(cache_image(env.folders, args[0], args[1]));
+       }},
+      {"load_draft",
+       {"account", "dramaId", "episodeId"},
+       [](const CommandEnv& env, const auto& args) {
+         return to_command_result(DraftStore(env.folders).load_draft(draft_key(args)));
+       }},
+      {"save_draft",
+       {"account", "dramaId", "episodeId", "text"},
+       [](const CommandEnv& env, const auto& args) {
+         return to_command_result(DraftStore(env.folders).save_draft(draft_key(args), args[3]));
+       }},
+      {"clear_draft",
+       {"account", "dramaId", "episodeId"},
+       [](const CommandEnv& env, const auto& args) {
+         return to_command_result(DraftStore(env.folders).clear_draft(draft_key(args)));
        }},
   };
   return table;

@@ -146,4 +146,12 @@ Result<Unit> remove_file(const std::string& path) {
   return Unit{};
 }
 
+void remove_folder_if_empty(const std::string& path) { ::rmdir(path.c_str()); }
+
+Result<std::int64_t> modified_at_ms(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return os_error("cannot look up", path, errno);
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
 }  // namespace plotloom

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,11 @@ Result<Unit> write_file_atomically(const std::string& path, std::string_view con
                                    unsigned mode);
 
 Result<Unit> remove_file(const std::string& path);
+
+// Removes the folder only when it holds nothing; any failure (not empty, gone) is ignored.
+void remove_folder_if_empty(const std::string& path);
+
+// When the file's content last changed, in milliseconds since the Unix epoch.
+Result<std::int64_t> modified_at_ms(const std::string& path);
 
 }  // namespace plotloom

@@ -3,7 +3,9 @@
 // stands in when none is known.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace plotloom {
 
@@ -14,5 +16,9 @@ struct UserFolders {
 
 // The program's folder inside `base` ("." when `base` is empty).
 std::string app_folder(const std::string& base);
+
+// Why `name`, given by the page, cannot be one plain file or folder name inside one of the
+// program's folders; nullopt when it can.
+std::optional<std::string> plain_name_fault(std::string_view name);
 
 }  // namespace plotloom

@@ -7,17 +7,7 @@
 namespace plotloom {
 
 std::optional<std::string> shot_id_fault(std::string_view shot_id) {
-  if (shot_id.empty()) return "it is empty";
-  // A leading dot would give hidden names ("..png") and is how temporary files start.
-  if (shot_id.front() == '.') return "it must not begin with \".\"";
-  // Room for ".png" and the temporary name's suffix within the 255-byte name limit.
-  if (shot_id.size() > 200) return "it is longer than 200 bytes";
-  for (char c : shot_id) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\') return "it must not contain \"/\" or \"\\\"";
-    if (byte < 0x20 || byte == 0x7f) return "it must not contain control characters or NUL";
-  }
-  return std::nullopt;
+  return plain_name_fault(shot_id);
 }
 
 Result<std::string> cache_image(const UserFolders& folders, std::string_view shot_id,

@@ -13,6 +13,7 @@
 #include "menu.h"
 #include "painting.h"
 #include "product.h"
+#include "quit_path.h"
 #include "window.h"
 
 namespace plotloom::gtk {
@@ -37,21 +38,24 @@ bool automation_requested(int argc, char** argv) {
 struct Shell {
   const AppContext* context;
   bool automation;
+  QuitPath* quit;
 };
 
 void on_startup(GtkApplication* app, gpointer data) {
-  install_menu(app, static_cast<Shell*>(data)->context->config);
+  const auto* shell = static_cast<Shell*>(data);
+  install_menu(app, shell->context->config, *shell->quit);
 }
 
 // Also reached when the program is started again while it runs: the second process hands
 // its activation to this one over D-Bus and exits, and the open window comes to the front.
 void on_activate(GtkApplication* app, gpointer data) {
   const auto* shell = static_cast<Shell*>(data);
+  if (shell->quit->ending()) return;  // the hidden window is only finishing its save
   if (GList* windows = gtk_application_get_windows(app)) {
     gtk_window_present(GTK_WINDOW(windows->data));
     return;
   }
-  create_main_window(app, *shell->context, shell->automation);
+  create_main_window(app, *shell->context, shell->automation, *shell->quit);
 }
 
 // Decided before WebKit starts its web process, which reads the variable once.
@@ -92,7 +96,9 @@ void run(int argc, char** argv) {
 
   GtkApplication* app = gtk_application_new(config.identifier.c_str(), instance_flags(automation));
   if (app == nullptr) fail_startup("cannot create the application");
-  Shell shell{&context.value(), automation};
+  QuitPath quit(app);
+  quit.listen_for_signals();
+  Shell shell{&context.value(), automation, &quit};
   g_signal_connect(app, "startup", G_CALLBACK(on_startup), &shell);
   g_signal_connect(app, "activate", G_CALLBACK(on_activate), &shell);
   // Registering here, not inside g_application_run, so its failure gets the start-up

@@ -34,8 +34,8 @@ void on_about(GSimpleAction*, GVariant*, gpointer data) {
                         parent ? gtk_window_get_icon(parent) : nullptr, nullptr);
 }
 
-void on_quit(GSimpleAction*, GVariant*, gpointer) {
-  g_application_quit(g_application_get_default());
+void on_quit(GSimpleAction*, GVariant*, gpointer quit) {
+  static_cast<QuitPath*>(quit)->request(QuitFlow::Source::Window);
 }
 
 // The window's actions get its state; `w` names it as GtkWindow below.
@@ -83,13 +83,12 @@ void on_fullscreen(GSimpleAction*, GVariant*, gpointer w) {
 
 }  // namespace
 
-void install_menu(GtkApplication* app, const AppConfig& config) {
-  static const GActionEntry app_actions[] = {
-      {"about", on_about, nullptr, nullptr, nullptr, {}},
-      {"quit", on_quit, nullptr, nullptr, nullptr, {}},
-  };
-  g_action_map_add_action_entries(G_ACTION_MAP(app), app_actions, G_N_ELEMENTS(app_actions),
+void install_menu(GtkApplication* app, const AppConfig& config, QuitPath& quit_path) {
+  static const GActionEntry about_action[] = {{"about", on_about, nullptr, nullptr, nullptr, {}}};
+  g_action_map_add_action_entries(G_ACTION_MAP(app), about_action, 1,
                                   const_cast<AppConfig*>(&config));
+  static const GActionEntry quit_action[] = {{"quit", on_quit, nullptr, nullptr, nullptr, {}}};
+  g_action_map_add_action_entries(G_ACTION_MAP(app), quit_action, 1, &quit_path);
 
   const std::string about = "关于" + config.product_name;
   const std::string quit = "退出" + config.product_name;

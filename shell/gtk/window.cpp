@@ -49,7 +49,8 @@ void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WID
 
 }  // namespace
 
-void create_main_window(GtkApplication* app, const AppContext& context, bool automation) {
+void create_main_window(GtkApplication* app, const AppContext& context, bool automation,
+                        QuitPath& quit) {
   const AppConfig& config = context.config;
   // Nothing of the page outlives the run except what the native commands store.
   WebKitWebContext* web_context = webkit_web_context_new_ephemeral();
@@ -95,6 +96,7 @@ void create_main_window(GtkApplication* app, const AppContext& context, bool aut
   gtk_window_set_icon(GTK_WINDOW(window), icon);
   g_object_unref(icon);
   add_window_actions(GTK_APPLICATION_WINDOW(window), *state);
+  quit.watch(GTK_WINDOW(window), view);
 
   if (automation) {
     g_signal_connect(webkit_web_view_get_context(view), "automation-started",

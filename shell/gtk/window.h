@@ -5,9 +5,12 @@
 #include <gtk/gtk.h>
 
 #include "app_context.h"
+#include "quit_path.h"
 
 namespace plotloom::gtk {
 
-void create_main_window(GtkApplication* app, const AppContext& context, bool automation);
+// Its close request goes to `quit`, which must outlive it.
+void create_main_window(GtkApplication* app, const AppContext& context, bool automation,
+                        QuitPath& quit);
 
 }  // namespace plotloom::gtk

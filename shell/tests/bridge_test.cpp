@@ -52,6 +52,27 @@ TEST_F(BridgeTest, RunsTheProgramsCommands) {
   EXPECT_TRUE(cached["value"].get<std::string>().ends_with("/com.velquar.plotloom/12.png"));
 }
 
+TEST_F(BridgeTest, DraftCommandsKeepTextUntilCleared) {
+  const json key = {{"account", "lin%40example.com"}, {"dramaId", "7"}, {"episodeId", "31"}};
+  EXPECT_EQ(invoke("load_draft", key), json({{"ok", true}, {"value", nullptr}}));
+  json save = key;
+  save["text"] = "第1场 内景\n林晚：我回来了。";
+  EXPECT_EQ(invoke("save_draft", save), json({{"ok", true}, {"value", nullptr}}));
+  auto loaded = invoke("load_draft", key);
+  ASSERT_EQ(loaded["ok"], true) << loaded;
+  EXPECT_EQ(loaded["value"]["text"], save["text"]);
+  EXPECT_TRUE(loaded["value"]["savedAt"].is_number_integer()) << loaded;
+  EXPECT_EQ(invoke("clear_draft", key), json({{"ok", true}, {"value", nullptr}}));
+  EXPECT_EQ(invoke("load_draft", key)["value"], nullptr);
+  // A name that would leave the drafts folder is refused by the store, not by the table.
+  json outside = save;
+  outside["dramaId"] = "../../..";
+  auto refused = invoke("save_draft", outside);
+  EXPECT_EQ(refused["ok"], false);
+  EXPECT_NE(refused["error"].get<std::string>().find("invalid drama id"), std::string::npos)
+      << refused;
+}
+
 TEST_F(BridgeTest, CommandErrorsComeBackAsStrings) {
   fs::create_directories(home.path() / ".local/share/com.velquar.plotloom/session.dat");
   auto reply = invoke("clear_token");
@@ -74,6 +95,18 @@ TEST_F(BridgeTest, RefusesBadArgumentsBeforeAnythingRuns) {
        {{"shotId", 12}, {"dataUrl", "aGk="}},
        "command cache_image argument shotId must be a string"},
       {"cache_image", {{"shotId", "12"}}, "command cache_image missing required argument dataUrl"},
+      {"save_draft",
+       {{"account", "a"}, {"dramaId", "7"}, {"episodeId", "31"}},
+       "command save_draft missing required argument text"},
+      {"save_draft",
+       {{"account", "a"}, {"dramaId", 7}, {"episodeId", "31"}, {"text", "x"}},
+       "command save_draft argument dramaId must be a string"},
+      {"load_draft",
+       {{"account", "a"}, {"dramaId", "7"}},
+       "command load_draft missing required argument episodeId"},
+      {"clear_draft",
+       {{"account", nullptr}, {"dramaId", "7"}, {"episodeId", "31"}},
+       "command clear_draft argument account must be a string"},
   };
   for (const Case& c : cases) {
     auto reply = invoke(c.cmd, c.args);

@@ -1,13 +1,14 @@
 import { useEffect, useState } from "react";
 import { ProjectGallery } from "../gallery/ProjectGallery";
 import { DramaWorkspace } from "../workspace/frame/DramaWorkspace";
-import type { ApiClient, Id } from "../core/api";
+import type { ApiClient, Id, ShellKeeping } from "../core/api";
 import { Lifetime } from "../core/lifetime";
 import { LoginScreen } from "./account/LoginScreen";
 import { SettingsDialog } from "./account/SettingsDialog";
 import {
   avatarLetter,
   decideSignedIn,
+  draftOwner,
   formatYuan,
   readBalanceAnswer,
   type AccountInfo,
@@ -22,9 +23,11 @@ export interface AppProps {
   /** The service client; main.tsx makes the real one, tests a scripted one. */
   api: ApiClient;
   tokens: TokenStore;
+  /** Drafts of unsaved text and the wait before quitting; none outside the shell's page. */
+  keeping?: ShellKeeping;
 }
 
-export function App({ api, tokens }: AppProps) {
+export function App({ api, tokens, keeping }: AppProps) {
   const [signedIn, setSignedIn] = useState<SignedIn>("unknown");
   const [route, setRoute] = useState<Route>({ name: "projects" });
   const [account, setAccount] = useState<AccountInfo | null>(null);
@@ -83,6 +86,8 @@ export function App({ api, tokens }: AppProps) {
       <DramaWorkspace
         id={route.id}
         api={api}
+        keeping={keeping}
+        draftOwner={draftOwner(account)}
         balance={account?.balance ?? 0}
         onBalance={(balance) => setAccount((a) => (a ? { ...a, balance } : a))}
         onBack={() => {

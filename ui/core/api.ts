@@ -24,6 +24,8 @@ export interface Answer {
 
 type ShellBridge = {
   invoke(cmd: string, args?: Record<string, unknown>, options?: unknown): Promise<unknown>;
+  /** Runs `handler` before the program ends (closing, quitting, a signal); answers its removal. */
+  onBeforeQuit?(handler: () => unknown): () => void;
 };
 
 declare global {
@@ -85,6 +87,82 @@ export async function cacheImage(shotId: string, dataUrl: string): Promise<strin
   }
 }
 
+// ---- drafts: unsaved screenplay text kept by the shell ----
+
+/** Whose draft of what; each part becomes a file name in the shell's drafts folder. */
+export interface DraftKey {
+  account: string;
+  dramaId: Id;
+  episodeId: Id;
+}
+
+export interface StoredDraft {
+  text: string;
+  /** When the shell last wrote it, in milliseconds since the Unix epoch. */
+  savedAt: number;
+}
+
+/**
+ * A name the shell takes as one plain file name: percent-encoded (so "/" and
+ * control characters cannot appear), with a leading dot encoded as well.
+ */
+export function draftName(name: string): string {
+  return encodeURIComponent(name).replace(/^\./, "%2E");
+}
+
+function draftArgs(key: DraftKey): Record<string, string> {
+  return {
+    account: draftName(key.account),
+    dramaId: draftName(String(key.dramaId)),
+    episodeId: draftName(String(key.episodeId)),
+  };
+}
+
+/** The draft kept for `key`, or null when there is none or it cannot be read. */
+export async function loadDraft(key: DraftKey): Promise<StoredDraft | null> {
+  try {
+    const draft = asObject(await invokeNative("load_draft", draftArgs(key)));
+    if (!draft || typeof draft.text !== "string" || typeof draft.savedAt !== "number") return null;
+    return { text: draft.text, savedAt: draft.savedAt };
+  } catch {
+    return null;
+  }
+}
+
+/** True once the text is on disk. */
+export async function saveDraft(key: DraftKey, text: string): Promise<boolean> {
+  try {
+    await invokeNative("save_draft", { ...draftArgs(key), text });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+export async function clearDraft(key: DraftKey): Promise<void> {
+  try {
+    await invokeNative("clear_draft", draftArgs(key));
+  } catch {
+    // A draft left behind equals the stored text; the next opening drops it.
+  }
+}
+
+/** Outside the shell there is no quitting to wait for: the handler is never run. */
+export function onBeforeQuit(handler: () => unknown): () => void {
+  const register = window.__SHELL_INTERNALS__?.onBeforeQuit;
+  return typeof register === "function" ? register(handler) : () => {};
+}
+
+/** What the shell keeps for an open drama: its drafts on disk, and the wait before quitting. */
+export interface ShellKeeping {
+  loadDraft: typeof loadDraft;
+  saveDraft: typeof saveDraft;
+  clearDraft: typeof clearDraft;
+  onBeforeQuit: typeof onBeforeQuit;
+}
+
+export const shellKeeping: ShellKeeping = { loadDraft, saveDraft, clearDraft, onBeforeQuit };
+
 type Method = "GET" | "POST";
 
 async function apiRequest<K extends Operation>(
@@ -112,6 +190,8 @@ async function apiRequest<K extends Operation>(
 /** `auth.balance`: the account shown in the top bars. */
 export interface BalanceAnswer extends Answer {
   display_name?: string;
+  /** Names the account the drafts belong to, where the service gives it. */
+  email?: string;
   balance_yuan?: number;
 }
 
@@ -205,6 +285,7 @@ function readBalance(raw: Envelope): BalanceAnswer {
   return {
     ...answer(raw),
     display_name: text(raw.display_name),
+    email: text(raw.email),
     balance_yuan: number(raw.balance_yuan),
   };
 }

@@ -5,6 +5,8 @@ import type { BalanceAnswer } from "./api";
 export interface AccountInfo {
   name: string;
   balance: number;
+  /** The sign-in e-mail, where the service names it: the drafts on disk are kept under it. */
+  email?: string;
 }
 
 export type RefreshResult = "ok" | "invalid" | "neterr";
@@ -27,6 +29,7 @@ export function readBalanceAnswer(
       account: {
         name: typeof answer.display_name === "string" ? answer.display_name : "",
         balance: typeof answer.balance_yuan === "number" ? answer.balance_yuan : 0,
+        email: answer.email || undefined,
       },
     };
   }
@@ -74,4 +77,12 @@ export function formatYuan(amount: number): string {
 export function avatarLetter(account: AccountInfo | null): string {
   const first = account?.name.codePointAt(0);
   return first === undefined ? "我" : String.fromCodePoint(first);
+}
+
+/**
+ * Whose drafts these are: the e-mail, else the name shown, else one shared
+ * name when the service has not answered yet.
+ */
+export function draftOwner(account: AccountInfo | null): string {
+  return account?.email || account?.name || "default";
 }

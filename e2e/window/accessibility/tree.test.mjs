@@ -11,7 +11,7 @@ import { fileURLToPath } from "node:url";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 import { PAGE_HELPERS } from "../look/screens.mjs";
-import { startService } from "../look/service.mjs";
+import { startService } from "../service.mjs";
 import { Driver, freshHome, waitFor } from "../webdriver.mjs";
 
 const binary = process.env.PLOTLOOM_BINARY;

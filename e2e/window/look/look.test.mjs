@@ -8,9 +8,9 @@ import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, test } from "node:test";
+import { startService } from "../service.mjs";
 import { Driver, freshHome, waitFor } from "../webdriver.mjs";
 import { SCREENS } from "./screens.mjs";
-import { startService } from "./service.mjs";
 import { TRANSITIONS_DONE, compareTable, formatDifferences } from "./values.mjs";
 
 const binary = process.env.PLOTLOOM_BINARY;

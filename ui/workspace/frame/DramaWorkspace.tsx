@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from "react";
-import type { Id } from "../../core/api";
+import type { Id, ShellKeeping } from "../../core/api";
 import "../../styles/workspace.css";
 import { useStore } from "../../widgets/useStore";
 import { AddEpisodeDialog } from "../episodes/AddEpisodeDialog";
@@ -11,12 +11,16 @@ import { TaskDock } from "./TaskDock";
 import { TopBar } from "./TopBar";
 import { ViewTabs } from "./ViewTabs";
 import { viewOf } from "./views";
-import { createWorkspaceStore } from "./wiring";
+import { createWorkspaceStore, shellDrafts } from "./wiring";
 
 export interface DramaWorkspaceProps {
   id: Id;
   /** The service client; tests hand in a scripted one. */
   api: WorkspaceApi;
+  /** The shell's drafts and its wait before quitting; none outside the shell's page. */
+  keeping?: ShellKeeping;
+  /** Whose drafts of unsaved screenplay text these are. */
+  draftOwner?: string;
   balance: number;
   onBalance: (balance: number) => void;
   onBack: () => void;
@@ -27,11 +31,12 @@ export function DramaWorkspace(props: DramaWorkspaceProps) {
   return <Workspace key={idKey(props.id)} {...props} />;
 }
 
-function Workspace({ id, api, balance, onBalance, onBack }: DramaWorkspaceProps) {
+function Workspace(props: DramaWorkspaceProps) {
+  const { id, api, keeping, draftOwner, balance, onBalance, onBack } = props;
   // The store outlives re-renders; the root's callbacks may change identity.
-  const callbacks = useRef({ onBalance, onBack });
+  const callbacks = useRef({ onBalance, onBack, draftOwner });
   useEffect(() => {
-    callbacks.current = { onBalance, onBack };
+    callbacks.current = { onBalance, onBack, draftOwner };
   });
   const [store] = useState(() =>
     createWorkspaceStore({
@@ -39,6 +44,8 @@ function Workspace({ id, api, balance, onBalance, onBack }: DramaWorkspaceProps)
       api,
       onBalance: (value) => callbacks.current.onBalance(value),
       onBack: () => callbacks.current.onBack(),
+      drafts: keeping && shellDrafts(keeping, id, () => callbacks.current.draftOwner ?? "default"),
+      beforeQuit: keeping?.onBeforeQuit,
     }),
   );
   useEffect(() => store.mount(), [store]);

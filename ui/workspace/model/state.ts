@@ -4,6 +4,19 @@ import type { CharacterRecord, DramaRecord, Id, ImageState, TaskEntry } from "./
 
 export type View = "world" | "script" | "board" | "people" | "video";
 
+/** The current episode's screenplay fetch: out, or ended without the text. */
+export type ScriptLoad = "idle" | "loading" | "failed";
+
+/** What the script view says about an episode's text the service does not hold yet. */
+export interface UnsavedNote {
+  /** Since when the text differs from the service's, in ms since the epoch. */
+  since: number;
+  /** The last save of it was refused or got no answer. */
+  failed: boolean;
+  /** It came back from a draft on disk when the episode was opened. */
+  restored: boolean;
+}
+
 export interface WorkspaceState {
   dramaRecord: DramaRecord | null;
   loading: boolean;
@@ -27,6 +40,9 @@ export interface WorkspaceState {
   scriptText: string;
   scriptGenerating: boolean;
   scriptEditing: boolean;
+  scriptLoad: ScriptLoad;
+  /** `idKey(episode id)` → what is said of its text the service does not hold yet. */
+  scriptNotes: Readonly<Record<string, UnsavedNote>>;
   splitting: boolean;
   extracting: boolean;
   /** `idKey(episode id)` of the episodes marked as just arrived. */
@@ -61,6 +77,8 @@ export function initialState(): WorkspaceState {
     scriptText: "",
     scriptGenerating: false,
     scriptEditing: false,
+    scriptLoad: "idle",
+    scriptNotes: {},
     splitting: false,
     extracting: false,
     arrivedEpisodes: new Set(),

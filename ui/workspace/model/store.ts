@@ -19,7 +19,8 @@
 //   and lists); they poll only through `startPoll`, so leaving stops
 //   everything; they show messages only through `alert`.
 // - Everything else kept per open drama lives here too (the arrival rows of
-//   the episode tree, `arrivals`), so it is created and dropped with the store.
+//   the episode tree, `arrivals`; the screenplay's saves, drafts and retries,
+//   `scriptSaves`), so it is created and dropped with the store.
 // - Requests (`api`), timers (`clock`) and the message box (`alert`) are
 //   injected, so tests drive the whole store with scripted replies and a fake
 //   clock.
@@ -47,12 +48,15 @@ import {
   type TaskEntry,
   type TaskState,
 } from "./records";
-import { episodesOf } from "./selectors";
+import { ScriptSaves, noDrafts, type DraftStorage } from "./scriptSaves";
+import { currentEpisode, episodesOf } from "./selectors";
 import { ArrivalRows } from "./arrivalRows";
 import {
   initialState,
   type BusyFlag,
+  type ScriptLoad,
   type StatePatch,
+  type UnsavedNote,
   type View,
   type WorkspaceState,
 } from "./state";
@@ -89,8 +93,14 @@ export interface WorkspaceDeps {
   onBalance: (balance: number) => void;
   onBack?: () => void;
   clock?: Clock;
+  /** Wall-clock time in ms since the epoch; Date.now in the page. */
+  now?: () => number;
   /** The modal message box; window.alert in the page. */
   alert?: (message: string) => void;
+  /** Unsaved screenplay text on disk; none outside the shell. */
+  drafts?: DraftStorage;
+  /** Registers work the program waits for before it ends (the shell's); none when absent. */
+  beforeQuit?: (handler: () => unknown) => () => void;
 }
 
 export const EPISODE_POLL = "__eps";
@@ -120,8 +130,12 @@ export class WorkspaceStore {
     // StrictMode's remount follows its unmount at once, before any reply.
     resume: () => {
       this.isLive = true;
+      this.holdQuit();
     },
   });
+  /** The screenplay's saves, drafts and retries (scriptSaves.ts). */
+  readonly scriptSaves: ScriptSaves;
+  private releaseQuit: (() => void) | undefined;
   private loads = 0;
   // Every drama.get is numbered; a reply older than the record shown is dropped.
   private dramaRequests = 0;
@@ -138,6 +152,11 @@ export class WorkspaceStore {
     this.dramaId = deps.id;
     this.api = deps.api;
     this.polls = new PollScheduler(deps.clock ?? browserClock);
+    this.scriptSaves = new ScriptSaves(this, {
+      drafts: deps.drafts ?? noDrafts,
+      clock: deps.clock ?? browserClock,
+      now: deps.now ?? Date.now,
+    });
   }
 
   // ---- reading and subscribing (useSyncExternalStore) ----
@@ -178,6 +197,7 @@ export class WorkspaceStore {
   open(): void {
     if (this.opened) return;
     this.opened = true;
+    this.holdQuit();
     void this.loadDrama();
     this.fetchCharactersIfEmpty();
   }
@@ -191,6 +211,15 @@ export class WorkspaceStore {
   leave(): void {
     this.isLive = false;
     this.polls.stopAll();
+    // Saves still out run to their end and drop their drafts; the rest stays on disk.
+    this.scriptSaves.writeDueDrafts();
+    this.releaseQuit?.();
+    this.releaseQuit = undefined;
+  }
+
+  // While the workspace is open, the program ends only after its pending saves.
+  private holdQuit(): void {
+    this.releaseQuit ??= this.deps.beforeQuit?.(() => this.scriptSaves.flush());
   }
 
   /** The brand, the crumb's title and "← 返回". */
@@ -334,8 +363,12 @@ export class WorkspaceStore {
   }
 
   // A screenplay is never shown under another episode's title.
+  // Unsaved text of the episode opened shows at once; the left one's is on disk.
   private episodeChanged(): void {
-    this.update({ scriptText: "" });
+    this.scriptSaves.writeDueDrafts();
+    const episode = currentEpisode(this.state);
+    const unsaved = episode ? this.scriptSaves.textOf(episode.id) : undefined;
+    this.update({ scriptText: unsaved ?? "", scriptLoad: "idle" });
     if (this.state.currentView === "script") void this.features.loadScript(this);
   }
 
@@ -399,6 +432,29 @@ export class WorkspaceStore {
 
   toggleScriptEditing(): void {
     this.update((s) => ({ scriptEditing: !s.scriptEditing }));
+  }
+
+  /** The current episode's screenplay fetch is out, or ended without the text. */
+  setScriptLoad(load: ScriptLoad): void {
+    this.update({ scriptLoad: load });
+  }
+
+  /** The episode's text has arrived; `edit` opens the editor on it (unsaved text). */
+  showScript(text: string, options: { edit?: boolean } = {}): void {
+    this.update((s) => ({
+      scriptText: text,
+      scriptLoad: "idle",
+      scriptEditing: s.scriptEditing || options.edit === true,
+    }));
+  }
+
+  /** What is said of an episode's unsaved text; none once the service holds it. */
+  setScriptNote(episodeId: Id, note: UnsavedNote | undefined): void {
+    const key = idKey(episodeId);
+    this.update((s) => {
+      const { [key]: _old, ...others } = s.scriptNotes;
+      return { scriptNotes: note ? { ...others, [key]: note } : others };
+    });
   }
 
   /** A fetched or extracted character list, with the portraits it carries. */

@@ -1,9 +1,19 @@
 import { useMemo } from "react";
 import { renderScriptDoc } from "../../text/render";
-import { episodeHeading } from "../model/selectors";
+import { idKey } from "../model/records";
+import { currentEpisode, episodeHeading } from "../model/selectors";
 import type { WorkspaceState } from "../model/state";
 import type { WorkspaceStore } from "../model/store";
-import { editScript, generateScript, saveScriptOnBlur, toggleScriptEditing } from "./screenplay";
+import {
+  discardDraft,
+  editScript,
+  generateScript,
+  loadScript,
+  missingScriptFace,
+  saveScriptOnBlur,
+  toggleScriptEditing,
+} from "./screenplay";
+import { unsavedNoteText } from "./scriptNotes";
 import { screenplayLineCount } from "./screenplayStats";
 import { SplitButton } from "./SplitButton";
 
@@ -16,12 +26,14 @@ interface Props {
 export function ScriptView({ store, state }: Props) {
   const { scriptText, scriptEditing, scriptGenerating } = state;
   const hasScript = scriptText !== "";
+  // Neither the paid generate button nor "未生成" while the text is loading or failed to.
+  const generateShown = hasScript || missingScriptFace(state) === "none";
   return (
     <div className="swrap">
       <div className="script-bar">
         <span className="sb-title">{episodeHeading(state)} · 剧本</span>
         <span className="sb-sub">
-          {hasScript ? `${screenplayLineCount(scriptText)} 行` : "未生成"}
+          {hasScript ? `${screenplayLineCount(scriptText)} 行` : generateShown ? "未生成" : ""}
         </span>
         <div className="sp" />
         {hasScript && (
@@ -29,32 +41,71 @@ export function ScriptView({ store, state }: Props) {
             {scriptEditing ? "预览" : "编辑原文"}
           </button>
         )}
-        <button
-          className={hasScript ? "tbtn" : "b pri"}
-          disabled={scriptGenerating}
-          onClick={() => void generateScript(store)}
-        >
-          {generateLabel(hasScript, scriptGenerating)}
-        </button>
+        {generateShown && (
+          <button
+            className={hasScript ? "tbtn" : "b pri"}
+            disabled={scriptGenerating}
+            onClick={() => void generateScript(store)}
+          >
+            {generateLabel(hasScript, scriptGenerating)}
+          </button>
+        )}
         {hasScript && <SplitButton store={store} state={state} className="tbtn go" />}
       </div>
+      <UnsavedNote store={store} state={state} />
       {!hasScript ? (
-        <div className="empty-hint" style={{ padding: 50 }}>
-          {scriptGenerating
-            ? "AI 正在根据世界观和本集大纲撰写完整剧本…"
-            : "本集还没有剧本。点上方「AI 生成本集剧本」,AI 会写出场次、对白、旁白、动作的完整剧本。"}
-        </div>
+        <MissingScript store={store} state={state} />
       ) : scriptEditing ? (
         <textarea
           className="script-editor"
           aria-label={`${episodeHeading(state)} · 剧本原文`}
           value={scriptText}
           onChange={(e) => editScript(store, e.target.value)}
-          onBlur={() => void saveScriptOnBlur(store)}
+          onBlur={(e) => void saveScriptOnBlur(store, e.currentTarget.value)}
         />
       ) : (
         <RenderedScript text={scriptText} />
       )}
+    </div>
+  );
+}
+
+/** Text the service does not hold yet: since when, why, and a way to throw it away. */
+function UnsavedNote({ store, state }: Props) {
+  const episode = currentEpisode(state);
+  const note = episode ? state.scriptNotes[idKey(episode.id)] : undefined;
+  const text = note ? unsavedNoteText(note) : undefined;
+  if (!note || text === undefined) return null;
+  return (
+    <div className={note.failed ? "script-note failed" : "script-note"} role="status">
+      <span className="sn-text">{text}</span>
+      <button className="tbtn" onClick={() => discardDraft(store)}>
+        丢弃草稿
+      </button>
+    </div>
+  );
+}
+
+/** No text to show: none written yet, still loading, or the fetch failed. */
+function MissingScript({ store, state }: Props) {
+  const face = missingScriptFace(state);
+  if (face === "failed") {
+    return (
+      <div className="empty-hint script-failed" style={{ padding: 50 }}>
+        <p>本集剧本没能从服务端载入,请检查网络后重试。</p>
+        <button className="tbtn" onClick={() => void loadScript(store)}>
+          重试
+        </button>
+      </div>
+    );
+  }
+  return (
+    <div className="empty-hint" style={{ padding: 50 }}>
+      {face === "loading"
+        ? "正在载入本集剧本…"
+        : state.scriptGenerating
+          ? "AI 正在根据世界观和本集大纲撰写完整剧本…"
+          : "本集还没有剧本。点上方「AI 生成本集剧本」,AI 会写出场次、对白、旁白、动作的完整剧本。"}
     </div>
   );
 }

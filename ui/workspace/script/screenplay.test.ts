@@ -11,6 +11,7 @@ import {
 import { createWorkspaceStore } from "../../testing/storeFixture";
 import * as actions from "../model/actions";
 import type { EpisodeRecord } from "../model/records";
+import { notSavedMessage } from "../model/scriptSaves";
 import { currentEpisode } from "../model/selectors";
 import {
   editScript,
@@ -100,7 +101,7 @@ describe("ordering after a save", () => {
     });
   });
 
-  it("sends saves one after the other and reports one that gets no answer", async () => {
+  it("sends saves one after the other and says once that the text was not saved", async () => {
     const { service, store, alerts } = await opened();
     editScript(store, "一");
     void saveScriptOnBlur(store);
@@ -113,7 +114,8 @@ describe("ordering after a save", () => {
     expect(service.pending("drama.saveScript")[0].args).toEqual([1, "二"]);
     service.answer("drama.saveScript", { ok: false });
     await second;
-    expect(alerts).toEqual(["连接失败:Failed to fetch"]);
+    expect(alerts).toEqual([notSavedMessage("第1集", "连接失败:Failed to fetch")]);
+    expect(store.scriptSaves.textOf(1)).toBe("二");
   });
 
   it("never sends an emptied screenplay", async () => {

@@ -6,32 +6,15 @@
 // - a fetch or a split that follows a save is sent only once the save has
 //   been answered, so a fetch never brings back older text than the page
 //   holds and a split always cuts the saved text.
+// The saves themselves, their drafts on disk and their retries belong to the
+// store (model/scriptSaves.ts); text the service does not hold yet always
+// wins over a fetched one.
 
-import { connectionFailure } from "../../core/answers";
 import { busyRequest } from "../model/busyRequest";
-import { sameId, type Id } from "../model/records";
+import { isWritten, sameId, type Id } from "../model/records";
 import { currentEpisode } from "../model/selectors";
+import type { WorkspaceState } from "../model/state";
 import type { WorkspaceStore } from "../model/store";
-
-interface ScriptSync {
-  /** Settles when every save sent so far has been answered. */
-  saved: Promise<void>;
-  /** Numbers the fetches; only the newest one may apply its reply. */
-  fetches: number;
-  /** Counts edits in the editor; a fetch sent before an edit does not overwrite it. */
-  edits: number;
-}
-
-const syncs = new WeakMap<WorkspaceStore, ScriptSync>();
-
-function syncOf(store: WorkspaceStore): ScriptSync {
-  let sync = syncs.get(store);
-  if (!sync) {
-    sync = { saved: Promise.resolve(), fetches: 0, edits: 0 };
-    syncs.set(store, sync);
-  }
-  return sync;
-}
 
 function isCurrent(store: WorkspaceStore, episodeId: Id): boolean {
   return sameId(currentEpisode(store.getState())?.id, episodeId);
@@ -40,24 +23,39 @@ function isCurrent(store: WorkspaceStore, episodeId: Id): boolean {
 export async function loadScript(store: WorkspaceStore): Promise<void> {
   const episode = currentEpisode(store.getState());
   if (!episode) return;
-  const sync = syncOf(store);
-  const fetch = ++sync.fetches;
-  const edits = sync.edits;
-  await sync.saved;
-  let reply;
+  const saves = store.scriptSaves;
+  const fetch = ++saves.fetches;
+  const edits = saves.edits;
+  store.setScriptLoad("loading");
+  await saves.saved;
+  let text: string | undefined;
   try {
-    reply = await store.api.drama.getScript(episode.id);
+    const reply = await store.api.drama.getScript(episode.id);
+    if (reply.ok === true) text = await saves.served(episode.id, reply.script ?? "");
   } catch {
-    return; // silent, like a refusal
+    // told below, like a refusal
   }
-  if (reply.ok !== true || fetch !== sync.fetches || edits !== sync.edits) return;
-  if (isCurrent(store, episode.id)) store.setScriptText(reply.script ?? "");
+  if (fetch !== saves.fetches || !isCurrent(store, episode.id)) return;
+  if (text === undefined) {
+    const unsaved = await saves.unserved(episode.id);
+    if (fetch !== saves.fetches || !isCurrent(store, episode.id)) return;
+    if (unsaved !== undefined && edits === saves.edits) store.showScript(unsaved, { edit: true });
+    else store.setScriptLoad("failed");
+    return;
+  }
+  // Text typed while the fetch was out is newer than anything it brings.
+  if (edits !== saves.edits) {
+    store.setScriptLoad("idle");
+    return;
+  }
+  // Unsaved text is shown where it can be saved and discarded.
+  store.showScript(text, { edit: saves.textOf(episode.id) !== undefined });
 }
 
 export async function generateScript(store: WorkspaceStore): Promise<void> {
   const episode = currentEpisode(store.getState());
   if (!episode) return;
-  const sync = syncOf(store);
+  const saves = store.scriptSaves;
   await busyRequest(
     store,
     "scriptGenerating",
@@ -67,16 +65,19 @@ export async function generateScript(store: WorkspaceStore): Promise<void> {
       // The service now holds another status for the episode (and a finished,
       // charged job): the tree shows it without a full reload.
       void store.refreshDrama();
+      saves.replaced(episode.id, reply.script ?? "");
       if (!isCurrent(store, episode.id)) return;
-      sync.fetches++; // a fetch sent before this reply holds older text
-      store.setScriptText(reply.script ?? "");
+      saves.fetches++; // a fetch sent before this reply holds older text
+      store.showScript(reply.script ?? "");
     },
   );
 }
 
 /** Every keystroke in the editor. */
 export function editScript(store: WorkspaceStore, text: string): void {
-  syncOf(store).edits++;
+  const episode = currentEpisode(store.getState());
+  if (episode) store.scriptSaves.typed(episode.id, text);
+  else store.scriptSaves.edits++;
   store.setScriptText(text);
 }
 
@@ -84,22 +85,41 @@ export function toggleScriptEditing(store: WorkspaceStore): void {
   store.toggleScriptEditing();
 }
 
-/** The editor lost focus: store the text, unless it was emptied completely. */
-export function saveScriptOnBlur(store: WorkspaceStore): Promise<void> {
+/**
+ * The editor lost focus: store the text, unless it was emptied completely.
+ * `editorText` is what the editor holds at that moment; keys typed right
+ * before a click may not have reached the store yet.
+ */
+export function saveScriptOnBlur(store: WorkspaceStore, editorText?: string): Promise<void> {
+  if (editorText !== undefined && editorText !== store.getState().scriptText) {
+    editScript(store, editorText);
+  }
   const state = store.getState();
   const episode = currentEpisode(state);
   const text = state.scriptText;
-  const sync = syncOf(store);
-  if (!episode || text === "") return sync.saved;
+  const saves = store.scriptSaves;
+  if (!episode || text === "") return saves.saved;
   // Saves go out one after the other, so the service keeps the last text.
-  sync.saved = sync.saved.then(async () => {
-    try {
-      await store.api.drama.saveScript(episode.id, text);
-    } catch (error) {
-      store.alert(connectionFailure(error));
-    }
-  });
-  return sync.saved;
+  void saves.send(episode.id, text);
+  return saves.resendFailed(episode.id);
+}
+
+/** "丢弃草稿": the service's text replaces the unsaved one. */
+export function discardDraft(store: WorkspaceStore): void {
+  const episode = currentEpisode(store.getState());
+  if (!episode) return;
+  const text = store.scriptSaves.discard(episode.id);
+  store.scriptSaves.fetches++; // a fetch out now would bring what was just discarded
+  store.setScriptText(text);
+  void loadScript(store);
+}
+
+/** The face to show when there is no text: still loading, not loaded, or none written. */
+export function missingScriptFace(state: WorkspaceState): "loading" | "failed" | "none" {
+  if (state.scriptLoad === "failed") return "failed";
+  const episode = currentEpisode(state);
+  if (state.scriptLoad === "loading" && episode && isWritten(episode)) return "loading";
+  return "none";
 }
 
 export async function splitIntoShots(store: WorkspaceStore): Promise<void> {
@@ -110,7 +130,7 @@ export async function splitIntoShots(store: WorkspaceStore): Promise<void> {
     "splitting",
     "切分镜失败",
     async () => {
-      await syncOf(store).saved;
+      await store.scriptSaves.saved;
       return store.api.drama.splitToShots(episode.id);
     },
     async () => {

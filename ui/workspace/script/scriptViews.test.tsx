@@ -34,6 +34,39 @@ describe("ScriptView", () => {
   });
 });
 
+describe("ScriptView and text the service does not hold", () => {
+  it("says a failed save plainly and discards it; a failed fetch offers a retry, not the paid button", async () => {
+    const { store, service } = await storeShowing(DRAMA);
+    act(() => store.showScript("林晚：原稿", { edit: true }));
+    const { container } = render(<Live store={store} view={ScriptView} />);
+    const editor = container.querySelector("textarea.script-editor") as HTMLTextAreaElement;
+    fireEvent.change(editor, { target: { value: "林晚：改了" } });
+    expect(container.querySelector(".script-note")).toBeNull(); // typing is not worth a word
+    fireEvent.blur(editor);
+    await act(async () => {});
+    service.fail("drama.saveScript", new TypeError("Load failed"));
+    await act(async () => {});
+    expect(container.querySelector(".script-note.failed")?.textContent).toMatch(
+      /^本集剧本没有保存到服务端。\d\d:\d\d 起的修改已作为草稿保留在本机/,
+    );
+
+    fireEvent.click(screen.getByRole("button", { name: "丢弃草稿" }));
+    expect(container.querySelector(".script-note")).toBeNull();
+    await act(async () => {});
+    service.fail("drama.getScript", new TypeError("Load failed"));
+    await act(async () => {});
+    expect(container.querySelector(".script-failed")?.textContent).toContain("没能从服务端载入");
+    expect(screen.queryByRole("button", { name: "✨ AI 生成本集剧本" })).toBeNull();
+    expect(container.querySelector(".sb-sub")?.textContent).toBe("");
+    fireEvent.click(screen.getByRole("button", { name: "重试" }));
+    await act(async () => {});
+    service.answer("drama.getScript", { ok: true, script: "林晚：服务端的" });
+    await act(async () => {});
+    expect(store.getState().scriptText).toBe("林晚：服务端的");
+    expect(container.querySelector(".script-failed")).toBeNull();
+  });
+});
+
 describe("ScriptInspector", () => {
   it("shows the first scene heading, the counts and the split button only with a screenplay", async () => {
     const { store } = await storeShowing(DRAMA);

@@ -11,6 +11,8 @@ import {
   grayFrame,
   GRAY_HEIGHT,
   changedShare,
+  graySvg,
+  meanDifference,
   pdfFonts,
   pdfImageCount,
   pdfPages,
@@ -398,16 +400,33 @@ describe("animatic", () => {
     );
   });
 
-  test("each shot shows its own picture, and the title card comes first", () => {
-    const frames = [
-      grayFrame(video, TITLE_CARD_MS / 2000),
-      grayFrame(video, middle(timeline[0])),
-      grayFrame(video, middle(timeline[1])),
-      grayFrame(video, middle(timeline.at(-1))),
-    ];
-    for (let i = 0; i < frames.length; i++)
-      for (let j = i + 1; j < frames.length; j++)
-        assert.ok(changedShare(frames[i], frames[j]) > 0.2, `frames ${i} and ${j} differ`);
+  // The stand-in service colours each picture at random, so two pictures may differ little:
+  // each frame is matched against the shots' own pictures instead of its neighbours. Only the
+  // upper half is compared, where no caption is burned in.
+  test("each shot shows its own picture, and the title card comes first", async () => {
+    const upper = (a, b) => meanDifference(a, b, 0, GRAY_HEIGHT / 2);
+    const pictures = await Promise.all(
+      shots
+        .slice(0, 2)
+        .map(async (shot) => graySvg(Buffer.from(await (await fetch(shot.image)).arrayBuffer()))),
+    );
+    const shown = [grayFrame(video, middle(timeline[0])), grayFrame(video, middle(timeline[1]))];
+    const own = shown.map((frame, i) => upper(frame, pictures[i]));
+    for (const [i, frame] of shown.entries())
+      assert.ok(own[i] < upper(frame, pictures[1 - i]), `shot ${i + 1} shows its own picture`);
+
+    const title = grayFrame(video, TITLE_CARD_MS / 2000);
+    const card = grayFrame(video, middle(timeline.at(-1)));
+    for (const [name, frame] of [
+      ["the title card", title],
+      ["the last shot's card", card],
+    ])
+      for (const [i, picture] of pictures.entries())
+        assert.ok(
+          upper(frame, picture) > 4 * own[i] + 8,
+          `${name} does not show shot ${i + 1}'s picture`,
+        );
+    assert.ok(changedShare(title, card) > 0.2, "the title card is no shot's card");
   });
 
   test("spoken lines are burned in below the picture, and only when asked for", async () => {

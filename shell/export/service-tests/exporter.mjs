@@ -82,11 +82,11 @@ export const probe = (file) =>
 export const GRAY_WIDTH = 320;
 export const GRAY_HEIGHT = 180;
 
-/** The picture shown at `seconds`, scaled to 320×180, as one byte of grey per pixel. */
-export function grayFrame(file, seconds) {
+/** Raw 320×180 grey of whatever ffmpeg reads from `input` (a file, or "-" with `stdin`). */
+function gray(input, stdin, before = []) {
   const run = spawnSync(
     "ffmpeg",
-    ["-v", "error", "-ss", String(seconds), "-i", file, "-frames:v", "1"].concat([
+    ["-v", "error", ...before, "-i", input, "-frames:v", "1"].concat([
       "-vf",
       `scale=${GRAY_WIDTH}:${GRAY_HEIGHT}`,
       "-pix_fmt",
@@ -95,12 +95,29 @@ export function grayFrame(file, seconds) {
       "rawvideo",
       "-",
     ]),
-    { maxBuffer: 16 * 1024 * 1024 },
+    { input: stdin, maxBuffer: 16 * 1024 * 1024 },
   );
   if (run.status !== 0) throw new Error(`ffmpeg: ${run.stderr}`);
   if (run.stdout.length !== GRAY_WIDTH * GRAY_HEIGHT)
-    throw new Error(`ffmpeg gave ${run.stdout.length} bytes at ${seconds} s`);
+    throw new Error(`ffmpeg gave ${run.stdout.length} bytes of ${input}`);
   return run.stdout;
+}
+
+/** The picture shown at `seconds`, scaled to 320×180, as one byte of grey per pixel. */
+export const grayFrame = (file, seconds) => gray(file, undefined, ["-ss", String(seconds)]);
+
+/** An SVG drawn by librsvg (as the exporter draws it), in the same grey as grayFrame. */
+export function graySvg(svg) {
+  const png = spawnSync("rsvg-convert", ["-f", "png"], { input: svg, maxBuffer: 64 << 20 });
+  if (png.status !== 0) throw new Error(`rsvg-convert: ${png.stderr}`);
+  return gray("-", png.stdout, ["-f", "png_pipe"]);
+}
+
+/** The mean grey difference of rows [fromRow, toRow). */
+export function meanDifference(a, b, fromRow = 0, toRow = GRAY_HEIGHT) {
+  let sum = 0;
+  for (let i = fromRow * GRAY_WIDTH; i < toRow * GRAY_WIDTH; i++) sum += Math.abs(a[i] - b[i]);
+  return sum / ((toRow - fromRow) * GRAY_WIDTH);
 }
 
 /** The share of pixels in rows [fromRow, toRow) whose grey differs by more than coding noise. */

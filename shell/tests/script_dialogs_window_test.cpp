@@ -8,20 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "main_loop.h"
 #include "script_dialogs.h"
 
 namespace plotloom::gtk {
 namespace {
 
-// Runs the main loop until `done` holds; false after ten seconds.
-bool spin_until(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    g_main_context_iteration(nullptr, FALSE);
-  }
-  return true;
-}
+using plotloom::testing::spin_until;
 
 GtkMessageDialog* shown_dialog() {
   GList* windows = gtk_window_list_toplevels();

@@ -6,20 +6,13 @@
 #include <functional>
 #include <string>
 
+#include "main_loop.h"
 #include "window_sight_glue.h"
 
 namespace plotloom::gtk {
 namespace {
 
-// Runs the main loop until `done` holds; false after ten seconds.
-bool spin_until(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    g_main_context_iteration(nullptr, FALSE);
-  }
-  return true;
-}
+using plotloom::testing::spin_until;
 
 // The page writes what it last heard into its title.
 constexpr char kPage[] = R"(<!doctype html><title>nothing heard</title><script>

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "drama_reader.h"
+#include "scripted_service.h"
 
 namespace plotloom::exporter {
 namespace {
@@ -48,19 +49,7 @@ std::string path_of(const std::string& name, std::vector<std::string> values = {
 }
 
 // Answers the contract's paths only: a path of the reader's own is a dropped connection.
-class ContractService : public Service {
- public:
-  std::map<std::string, json> answers;
-  std::vector<std::string> asked;
-
-  Outcome<json> get(const std::string& path) override {
-    asked.push_back(path);
-    const auto it = answers.find(path);
-    if (it == answers.end()) return Failure{ExitStatus::Network, "not in the contract: " + path};
-    return it->second;
-  }
-  Outcome<Download> download(const std::string&) override { return Download{}; }
-};
+using ContractService = testing::ScriptedService;
 
 json drama_with_episode() {
   return {{"ok", true},

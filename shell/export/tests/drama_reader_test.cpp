@@ -4,25 +4,14 @@
 
 #include <map>
 
+#include "scripted_service.h"
+
 namespace plotloom::exporter {
 namespace {
 
 using nlohmann::json;
 
-// Answers from a table by path; a path not in it is a dropped connection.
-class ScriptedService : public Service {
- public:
-  std::map<std::string, json> answers;
-  std::vector<std::string> asked;
-
-  Outcome<json> get(const std::string& path) override {
-    asked.push_back(path);
-    const auto it = answers.find(path);
-    if (it == answers.end()) return Failure{ExitStatus::Network, "cannot reach " + path};
-    return it->second;
-  }
-  Outcome<Download> download(const std::string&) override { return Download{}; }
-};
+using testing::ScriptedService;
 
 const Progress kQuiet = [](const std::string&) {};
 

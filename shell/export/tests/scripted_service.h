@@ -1,0 +1,28 @@
+// A service answering from a table by path, noting every path asked; a path not in the table
+// is a dropped connection, as a wrong path would be against the real service.
+#pragma once
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "service.h"
+
+namespace plotloom::exporter::testing {
+
+class ScriptedService : public Service {
+ public:
+  std::map<std::string, nlohmann::json> answers;
+  std::vector<std::string> asked;
+
+  Outcome<nlohmann::json> get(const std::string& path) override {
+    asked.push_back(path);
+    const auto it = answers.find(path);
+    if (it == answers.end()) return Failure{ExitStatus::Network, "cannot reach " + path};
+    return it->second;
+  }
+  Outcome<Download> download(const std::string&) override { return Download{}; }
+};
+
+}  // namespace plotloom::exporter::testing

@@ -17,13 +17,12 @@ import { SERVICE_URL, accountWithDrama, startService } from "./lib/service.mjs";
 import { treeOf } from "./lib/procs.mjs";
 import {
   caretTicks,
-  click,
   clickText,
   closeWindow,
   focus,
   openWindow,
   shows,
-  type,
+  signIn,
 } from "./lib/window.mjs";
 import { median, writeRows } from "./lib/results.mjs";
 
@@ -118,10 +117,7 @@ async function ourSide(counted, account, side) {
   };
   try {
     await shows(session, ".lg-fld input");
-    await type(session, ".lg-fld input", account.email);
-    await type(session, ".lg-fld input[type=password]", account.password);
-    await click(session, ".lg-btn");
-    await shows(session, ".dcard:not(.new)");
+    await signIn(session, account);
     await session.execute("document.querySelector('.dcard:not(.new)').click()");
     await shows(session, ".wb-root .wh");
     await session.execute("document.querySelector('.wh .tab:nth-child(3)').click()");

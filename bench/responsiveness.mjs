@@ -11,17 +11,17 @@ import { BENCH_BUILD, MINIMAL, PAGES, ROUNDS, freshHome } from "./lib/env.mjs";
 import { accountWithDrama, startService } from "./lib/service.mjs";
 import {
   caretTicks,
+  CENTRE,
   click,
   clickText,
   clickToVisible,
-  CENTRE,
-  PALETTE_AREA,
   closeWindow,
   focus,
   openWindow,
+  PALETTE_AREA,
   rectOf,
   shows,
-  type,
+  signIn,
 } from "./lib/window.mjs";
 import { writeRows } from "./lib/results.mjs";
 import { waitFor } from "../e2e/window/webdriver.mjs";
@@ -116,10 +116,7 @@ async function ourSide(counted, account, side) {
   try {
     // Sign-in screen.
     await measureCaret("sign-in: e-mail field", ".lg-fld input");
-    await type(session, ".lg-fld input", account.email);
-    await type(session, ".lg-fld input[type=password]", account.password);
-    await click(session, ".lg-btn");
-    await shows(session, ".dcard.new");
+    await signIn(session, account, ".dcard.new");
 
     // Gallery: the settings and new-drama dialogs.
     await measureClick("settings dialog", "button[title='设置']", CENTRE, ".modal", cancelDialog);

@@ -11,7 +11,7 @@ import { join } from "node:path";
 import { BENCH_BUILD, MINIMAL, PAGES, freshHome, sleep } from "./lib/env.mjs";
 import { accountWithDrama, startService } from "./lib/service.mjs";
 import { pssMiB, treeOf } from "./lib/procs.mjs";
-import { click, clickText, closeWindow, openWindow, shows, type } from "./lib/window.mjs";
+import { click, clickText, closeWindow, openWindow, shows, signIn } from "./lib/window.mjs";
 import { waitFor } from "../e2e/window/webdriver.mjs";
 import { writeRows } from "./lib/results.mjs";
 
@@ -84,10 +84,7 @@ try {
   try {
     await shows(floor.session, "body");
     await shows(session, ".lg-fld input");
-    await type(session, ".lg-fld input", account.email);
-    await type(session, ".lg-fld input[type=password]", account.password);
-    await click(session, ".lg-btn");
-    await shows(session, ".dcard:not(.new)");
+    await signIn(session, account);
     await session.execute("document.querySelector('.dcard:not(.new)').click()");
     await shows(session, ".wb-root .wh");
     await read("open");

@@ -10,7 +10,7 @@ import { join } from "node:path";
 import { BENCH_BUILD, ROUNDS, freshHome, sleep } from "./lib/env.mjs";
 import { call, startService } from "./lib/service.mjs";
 import { pssMiB, treeOf } from "./lib/procs.mjs";
-import { click, closeWindow, openWindow, shows, timeUntilInWindow, type } from "./lib/window.mjs";
+import { closeWindow, openWindow, shows, signIn, timeUntilInWindow } from "./lib/window.mjs";
 import { median, writeRows } from "./lib/results.mjs";
 
 const binary = process.argv[2] ?? join(BENCH_BUILD, "plotloom-desktop");
@@ -39,10 +39,7 @@ async function signedIn(who) {
   const { env, remove } = freshHome();
   const win = await openWindow(env, binary, ["--automation"]);
   await shows(win.session, ".lg-fld input");
-  await type(win.session, ".lg-fld input", who.email);
-  await type(win.session, ".lg-fld input[type=password]", who.password);
-  await click(win.session, ".lg-btn");
-  await shows(win.session, ".dcard:not(.new)");
+  await signIn(win.session, who);
   return {
     ...win,
     close: async () => {

@@ -33,6 +33,14 @@ export async function type(session, css, text) {
   await session.request("POST", `/element/${await find(session, css)}/value`, { text });
 }
 
+/** Signs in from the sign-in screen and waits until the gallery shows `then`. */
+export async function signIn(session, account, then = ".dcard:not(.new)") {
+  await type(session, ".lg-fld input", account.email);
+  await type(session, ".lg-fld input[type=password]", account.password);
+  await click(session, ".lg-btn");
+  await shows(session, then);
+}
+
 export function shows(session, css) {
   return waitFor(
     () =>

@@ -1,7 +1,7 @@
 import { memo } from "react";
 import { rovingItem, useRoving, type RovingKeys } from "../../widgets/useRoving";
 import { ImageIcon } from "../../widgets/icons";
-import { useSelected } from "../../widgets/useStore";
+import { useKeyed, useSelected } from "../../widgets/useStore";
 import { ImageFace } from "../images/ImageFace";
 import { idKey, shotKey, type ShotRecord } from "../model/records";
 import { currentShots } from "../model/selectors";
@@ -54,8 +54,13 @@ interface ShotCardProps {
 // A click only selects: the placeholder's hint notwithstanding, nothing starts here.
 const ShotCard = memo(function ShotCard({ shot, position, store, roving, tabStop }: ShotCardProps) {
   const key = idKey(shotKey(shot));
-  const state = useSelected(store, (s) => s.shotImages[key]);
-  const selected = useSelected(store, (s) => s.selectedShotIndex === position);
+  const state = useKeyed(store, store.shotImageChanges, key, (s) => s.shotImages[key]);
+  const selected = useKeyed(
+    store,
+    store.shotSelectionChanges,
+    String(position),
+    (s) => s.selectedShotIndex === position,
+  );
   const number = `SHOT ${shotNoText(shot.shot_no)}`;
   const scene = sceneExcerpt(shot);
   const dialogue = shot.dialogue || "—";

@@ -90,24 +90,26 @@ try {
   const read = async (when) => {
     const soaking = when === "soak";
     if (!soaking) await sleep(SETTLE_MS);
-    const [mine, theirs] = [pssMiB(programOf(win)), pssMiB(programOf(floor))];
+    const reading = {
+      ours: pssMiB(programOf(win)),
+      minimal: pssMiB(programOf(floor)),
+      oursAnon: pssMiB(programOf(win), "Pss_Anon"),
+      minimalAnon: pssMiB(programOf(floor), "Pss_Anon"),
+    };
     if (soaking) {
-      soakSamples.ours.push(mine);
-      soakSamples.minimal.push(theirs);
-      soakSamples.oursAnon.push(pssMiB(programOf(win), "Pss_Anon"));
-      soakSamples.minimalAnon.push(pssMiB(programOf(floor), "Pss_Anon"));
+      for (const [side, value] of Object.entries(reading)) soakSamples[side].push(value);
     } else {
-      ours[when].push(mine);
-      minimal[when].push(theirs);
-      anon.ours[when] = [pssMiB(programOf(win), "Pss_Anon")];
-      anon.minimal[when] = [pssMiB(programOf(floor), "Pss_Anon")];
+      ours[when].push(reading.ours);
+      minimal[when].push(reading.minimal);
+      anon.ours[when] = [reading.oursAnon];
+      anon.minimal[when] = [reading.minimalAnon];
       nodes[when] = await elements(session);
     }
     const parts = pssByProcess(programOf(win))
       .map(({ name, mib }) => `${name} ${mib.toFixed(0)}`)
       .join(", ");
     log(
-      `${when}: ours ${mine.toFixed(0)} MiB (${parts}), minimal ${theirs.toFixed(0)} MiB${soaking ? "" : `; anonymous ${anon.ours[when][0].toFixed(0)} and ${anon.minimal[when][0].toFixed(0)} MiB; ${nodes[when]} elements`}`,
+      `${when}: ours ${reading.ours.toFixed(0)} MiB (${parts}), minimal ${reading.minimal.toFixed(0)} MiB; anonymous ${reading.oursAnon.toFixed(0)} and ${reading.minimalAnon.toFixed(0)} MiB${soaking ? "" : `; ${nodes[when]} elements`}`,
     );
   };
   try {

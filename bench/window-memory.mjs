@@ -124,7 +124,9 @@ try {
       await useCycle(session, cycle, EPISODES);
       if (cycle === WARM_CYCLES - 1) await read("warm");
       else if (cycle % 10 === 9)
-        log(`cycle ${cycle + 1}: ours ${pssMiB(programOf(win)).toFixed(0)} MiB`);
+        log(
+          `cycle ${cycle + 1}: ours ${pssMiB(programOf(win)).toFixed(0)} MiB, anonymous ${pssMiB(programOf(win), "Pss_Anon").toFixed(0)} MiB`,
+        );
     }
     await read("cycles");
 

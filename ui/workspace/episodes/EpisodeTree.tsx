@@ -12,6 +12,7 @@ import { currentEpisode, episodesOf } from "../model/selectors";
 import type { ViewProps, WorkspaceStore } from "../model/store";
 import { openAddDialog } from "./addEpisode";
 import { pressable } from "../../widgets/pressable";
+import { inRun, RUN_LENGTH, runStarts } from "../../widgets/runs";
 import { useKeyed, useSelected } from "../../widgets/useStore";
 import { rovingItem, useRoving, type RovingKeys } from "../../widgets/useRoving";
 import {
@@ -169,20 +170,54 @@ function ShotList({
   }
   return (
     <div className="shot-tree">
-      {shots.map((shot, position) => (
-        <ShotRow
-          key={position}
+      {runStarts(shots.length).map((from) => (
+        <ShotRowRun
+          key={from}
           store={store}
-          shot={shot}
-          position={position}
-          on={position === selectedShotIndex}
+          shots={shots}
+          from={from}
+          selected={inRun(selectedShotIndex, from)}
           roving={roving}
-          tabStop={position === stop}
+          stop={inRun(stop, from)}
         />
       ))}
     </div>
   );
 }
+
+// Rows in runs (widgets/runs.ts): one row's redraw walks its run, not the episode's shots.
+const ShotRowRun = memo(function ShotRowRun({
+  store,
+  shots,
+  from,
+  selected,
+  roving,
+  stop,
+}: {
+  store: WorkspaceStore;
+  shots: ShotRecord[];
+  from: number;
+  /** The selected position when it is in this run, else -1; `stop` likewise. */
+  selected: number;
+  roving: RovingKeys;
+  stop: number;
+}) {
+  return (
+    <>
+      {shots.slice(from, from + RUN_LENGTH).map((shot, i) => (
+        <ShotRow
+          key={from + i}
+          store={store}
+          shot={shot}
+          position={from + i}
+          on={from + i === selected}
+          roving={roving}
+          tabStop={from + i === stop}
+        />
+      ))}
+    </>
+  );
+});
 
 const ShotRow = memo(function ShotRow({
   store,

@@ -1,16 +1,17 @@
 // Memory of the real window over use: PSS of the whole process tree right after a drama's
 // workspace opened, after 100 use cycles (every view tab, another episode, the command
-// palette opened and closed, the add-episode dialog opened and cancelled), and over a quiet
-// spell with a shot image job polling (10 minutes). Beside it, the minimal WebKitGTK window
-// on a plain page, open over the same time and read at the same moments. The page's element
-// count is read too (after a collection), to tell our leaks from the engine's caches.
+// palette opened and closed, the add-episode dialog opened and cancelled), and over a
+// 10-minute soak with shot image jobs running and polling. Beside it, the minimal WebKitGTK
+// window on a plain page, open over the same time and read at the same moments. The page's
+// element count is read too (after a collection), to tell our leaks from the engine's caches,
+// and each reading is logged per process (the window, the engine's web and network processes).
 // Usage (on an X display, in a network namespace of its own):
 //   node bench/window-memory.mjs [plotloom-desktop built with automation]
 // MEMORY_CYCLES (100), JOB_SOAK_MINUTES (10).
 import { join } from "node:path";
 import { BENCH_BUILD, MINIMAL, PAGES, freshHome, sleep } from "./lib/env.mjs";
-import { accountWithDrama, startService } from "./lib/service.mjs";
-import { pssMiB, treeOf } from "./lib/procs.mjs";
+import { accountWithDrama, call, startService } from "./lib/service.mjs";
+import { pssByProcess, pssMiB, treeOf } from "./lib/procs.mjs";
 import { click, clickText, closeWindow, openWindow, shows, signIn } from "./lib/window.mjs";
 import { waitFor } from "../e2e/window/webdriver.mjs";
 import { writeRows } from "./lib/results.mjs";
@@ -19,6 +20,14 @@ const binary = process.argv[2] ?? join(BENCH_BUILD, "plotloom-desktop");
 const CYCLES = Number(process.env.MEMORY_CYCLES ?? 100);
 const SOAK_MINUTES = Number(process.env.JOB_SOAK_MINUTES ?? 10);
 const SETTLE_MS = 5000;
+// The soak: this many shots' first frames at once, PSS read every SOAK_SAMPLE_MS. The engine
+// collects garbage in bursts, so one reading may land anywhere on that sawtooth: the soak
+// compares the median of its last fifth with the median of its first fifth, which starts once
+// every job has been polled (what starting them costs belongs to use, not to time).
+const SOAK_JOBS = 5;
+const SOAK_SAMPLE_MS = 30_000;
+const IMAGE_POLL_MS = 8000;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const log = (...parts) => console.log(`${new Date().toISOString().slice(11, 19)}`, ...parts);
 
 const programOf = ({ driver }) => treeOf(driver.child.pid).find((pid) => pid !== driver.child.pid);
@@ -59,8 +68,14 @@ async function useCycle(session, cycle, episodes) {
 // Image jobs never finish during the soak: the service runs 1,000 times slower.
 const service = await startService({ speed: 0.001 });
 const EPISODES = 5;
-const ours = { open: [], cycles: [], soakStart: [], soakEnd: [] };
-const minimal = { open: [], cycles: [], soakStart: [], soakEnd: [] };
+const ours = { open: [], warm: [], cycles: [], soakStart: [], soakEnd: [] };
+const minimal = { open: [], warm: [], cycles: [], soakStart: [], soakEnd: [] };
+// Every view is first drawn in the first cycles: what the engine keeps from that is read
+// apart from growth with use, which is what the cycles after them show.
+const WARM_CYCLES = Math.min(10, CYCLES);
+// The anonymous part of each reading, the tree's own memory (see lib/procs.mjs).
+const anon = { ours: {}, minimal: {} };
+const soakSamples = { ours: [], minimal: [], oursAnon: [], minimalAnon: [] };
 const nodes = {};
 try {
   const account = await accountWithDrama({ episodes: EPISODES, shotsPerEpisode: 30 });
@@ -73,12 +88,28 @@ try {
   const win = await windowOf(binary, ["--automation"]);
   const { session } = win;
   const read = async (when) => {
-    await sleep(SETTLE_MS);
-    ours[when].push(pssMiB(programOf(win)));
-    minimal[when].push(pssMiB(programOf(floor)));
-    nodes[when] = await elements(session);
+    const soaking = when === "soak";
+    if (!soaking) await sleep(SETTLE_MS);
+    const reading = {
+      ours: pssMiB(programOf(win)),
+      minimal: pssMiB(programOf(floor)),
+      oursAnon: pssMiB(programOf(win), "Pss_Anon"),
+      minimalAnon: pssMiB(programOf(floor), "Pss_Anon"),
+    };
+    if (soaking) {
+      for (const [side, value] of Object.entries(reading)) soakSamples[side].push(value);
+    } else {
+      ours[when].push(reading.ours);
+      minimal[when].push(reading.minimal);
+      anon.ours[when] = [reading.oursAnon];
+      anon.minimal[when] = [reading.minimalAnon];
+      nodes[when] = await elements(session);
+    }
+    const parts = pssByProcess(programOf(win))
+      .map(({ name, mib }) => `${name} ${mib.toFixed(0)}`)
+      .join(", ");
     log(
-      `${when}: ours ${ours[when].at(-1).toFixed(0)} MiB, minimal ${minimal[when].at(-1).toFixed(0)} MiB, ${nodes[when]} elements`,
+      `${when}: ours ${reading.ours.toFixed(0)} MiB (${parts}), minimal ${reading.minimal.toFixed(0)} MiB; anonymous ${reading.oursAnon.toFixed(0)} and ${reading.minimalAnon.toFixed(0)} MiB${soaking ? "" : `; ${nodes[when]} elements`}`,
     );
   };
   try {
@@ -91,20 +122,65 @@ try {
 
     for (let cycle = 0; cycle < CYCLES; cycle++) {
       await useCycle(session, cycle, EPISODES);
-      if (cycle % 10 === 9)
-        log(`cycle ${cycle + 1}: ours ${pssMiB(programOf(win)).toFixed(0)} MiB`);
+      if (cycle === WARM_CYCLES - 1) await read("warm");
+      else if (cycle % 10 === 9)
+        log(
+          `cycle ${cycle + 1}: ours ${pssMiB(programOf(win)).toFixed(0)} MiB, anonymous ${pssMiB(programOf(win), "Pss_Anon").toFixed(0)} MiB`,
+        );
     }
     await read("cycles");
 
-    // A job polling through a quiet spell, on the board with its spinners.
+    // Shot image jobs polling through a quiet spell, on the board with their spinners.
     await session.execute("document.querySelector('.wh .tab:nth-child(3)').click()");
     await shows(session, ".board .card");
-    await session.execute("document.querySelector('.board .card').click()");
-    await clickText(session, ".insp .if button", "生成首帧");
-    await shows(session, ".board .card .gen-ov");
-    await read("soakStart");
-    await sleep(SOAK_MINUTES * 60_000);
-    await read("soakEnd");
+    for (let n = 0; n < SOAK_JOBS; n++) {
+      await session.execute(`document.querySelectorAll('.board .card')[${n}].click()`);
+      await waitFor(() => clickText(session, ".insp .if button", "生成首帧"), {
+        what: `shot ${n + 1}'s generate button`,
+      });
+      await waitFor(
+        async () =>
+          (await session.execute(
+            "return document.querySelectorAll('.board .card .gen-ov').length",
+          )) ===
+          n + 1,
+        { what: `shot ${n + 1} to show its spinner` },
+      );
+    }
+    await call("DELETE", "/__dev/requests");
+    await sleep(IMAGE_POLL_MS);
+    const soakStart = Date.now();
+    const soakMs = SOAK_MINUTES * 60_000;
+    for (;;) {
+      await read("soak");
+      const next = soakStart + soakSamples.ours.length * SOAK_SAMPLE_MS;
+      if (next > soakStart + soakMs) break;
+      await sleep(Math.max(0, next - Date.now()));
+    }
+    // The soak is only one if the jobs were polled all through it.
+    const { requests } = await call("GET", "/__dev/requests");
+    const polls = requests.filter(
+      (r) => r.method === "GET" && /^\/api\/dramas\/shots\/[^/]+\/image$/.test(r.path),
+    ).length;
+    const expected = (SOAK_JOBS * (Date.now() - soakStart)) / IMAGE_POLL_MS;
+    log(`soak: ${polls} image status polls answered (${expected.toFixed(0)} due)`);
+    if (polls < 0.8 * expected)
+      throw new Error(`the image jobs polled ${polls} times, not ${expected}`);
+    const fifth = Math.max(1, Math.floor(soakSamples.ours.length / 5));
+    for (const [side, samples] of [
+      [ours, soakSamples.ours],
+      [minimal, soakSamples.minimal],
+      [anon.ours, soakSamples.oursAnon],
+      [anon.minimal, soakSamples.minimalAnon],
+    ]) {
+      side.soakStart ??= [];
+      side.soakEnd ??= [];
+      side.soakStart.push(median(samples.slice(0, fifth)));
+      side.soakEnd.push(median(samples.slice(-fifth)));
+    }
+    log(
+      `soak medians: ours ${ours.soakStart[0].toFixed(0)} → ${ours.soakEnd[0].toFixed(0)} MiB, minimal ${minimal.soakStart[0].toFixed(0)} → ${minimal.soakEnd[0].toFixed(0)} MiB`,
+    );
   } finally {
     await win.close();
     await floor.close();
@@ -134,13 +210,40 @@ writeRows("window-memory", [
     target: "≤ 1.10",
   },
   {
-    figure: `real window: PSS after a ${SOAK_MINUTES}-minute job soak / before it`,
+    figure: `real window: PSS over the last fifth of a ${SOAK_MINUTES}-minute soak with ${SOAK_JOBS} image jobs polling / over its first fifth (medians)`,
     unit: "×",
     lowerIsBetter: true,
     ours: { label: LABEL, samples: ratio(ours, "soakEnd", "soakStart") },
-    comparator: { label: FLOOR, samples: ratio(minimal, "soakEnd", "soakStart") },
+    comparator: {
+      label: FLOOR,
+      samples: ratio(minimal, "soakEnd", "soakStart"),
+    },
     target: "≤ 1.05",
   },
+  {
+    figure: `real window: PSS after ${CYCLES} use cycles / after the first ${WARM_CYCLES}`,
+    unit: "×",
+    lowerIsBetter: true,
+    ours: { label: LABEL, samples: ratio(ours, "cycles", "warm") },
+    comparator: { label: FLOOR, samples: ratio(minimal, "cycles", "warm") },
+    target: null,
+  },
+  {
+    figure: `real window: anonymous PSS over the last fifth of the soak / over its first fifth`,
+    unit: "×",
+    lowerIsBetter: true,
+    ours: { label: LABEL, samples: ratio(anon.ours, "soakEnd", "soakStart") },
+    comparator: { label: FLOOR, samples: ratio(anon.minimal, "soakEnd", "soakStart") },
+    target: null,
+  },
+  ...["open", "warm"].map((before) => ({
+    figure: `real window: anonymous PSS after ${CYCLES} use cycles / ${before === "open" ? "at open" : `after the first ${WARM_CYCLES}`}`,
+    unit: "×",
+    lowerIsBetter: true,
+    ours: { label: LABEL, samples: ratio(anon.ours, "cycles", before) },
+    comparator: { label: FLOOR, samples: ratio(anon.minimal, "cycles", before) },
+    target: null,
+  })),
   {
     figure: `real window: page elements after ${CYCLES} use cycles / at open`,
     unit: "×",

@@ -54,13 +54,26 @@ export function ticksBetween(before, after) {
   return total;
 }
 
-export function pssMiB(rootPid) {
+// "Pss", or one of its parts: "Pss_Anon" leaves out the shared files (libraries, fonts), whose
+// share moves with every other process that maps them.
+const pssKiB = (pid, kind = "Pss") =>
+  Number(
+    new RegExp(`^${kind}:\\s+(\\d+) kB`, "m").exec(readOr(`/proc/${pid}/smaps_rollup`, ""))?.[1] ??
+      0,
+  );
+
+export function pssMiB(rootPid, kind = "Pss") {
   let kib = 0;
-  for (const pid of treeOf(rootPid)) {
-    const match = /^Pss:\s+(\d+) kB/m.exec(readOr(`/proc/${pid}/smaps_rollup`, ""));
-    if (match) kib += Number(match[1]);
-  }
+  for (const pid of treeOf(rootPid)) kib += pssKiB(pid, kind);
   return kib / 1024;
+}
+
+/** The PSS of each process of the tree, named by its command: [{ name, mib }]. */
+export function pssByProcess(rootPid) {
+  return treeOf(rootPid).map((pid) => ({
+    name: readOr(`/proc/${pid}/comm`, "?").trim(),
+    mib: pssKiB(pid) / 1024,
+  }));
 }
 
 export function killGroup(pid, signal = "SIGTERM") {

@@ -19,8 +19,15 @@ struct EngineFeature {
 // software-rendered desktop each frame composites all of them — a blinking caret then cost
 // four to twenty times what it costs on a plain page. Painted into the page's own layer, a
 // blink redraws the caret alone.
+// The compositor redraws only what changed since its last frame, each changed part on its own.
+// By default it redraws the whole window on every frame; with the parts joined it redraws their
+// bounding box, and a running job's four small animations (tree dot, board card, inspector and
+// dock spinners) sit near the window's four edges, so that box was most of the window. On a
+// software-rendered desktop GL composites on the CPU at the display's rate.
 inline constexpr EngineFeature kEngineFeatures[] = {
     {"AsyncOverflowScrolling", false},
+    {"UseDamagingInformationForCompositing", true},
+    {"UnifyDamagedRegions", false},
 };
 
 // Sets each feature the engine knows; answers the identifiers it does not know (a later

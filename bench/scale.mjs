@@ -4,14 +4,14 @@
 // shot's poll update on that board against re-rendering the board from
 // scratch; page heap and the browser's PSS after opening each drama.
 //
-// Usage: node bench/scale.mjs   (ROUNDS=n for more counted rounds)
+// Usage: node bench/scale.mjs   (ROUNDS=n or BENCH_ROUNDS=n for another number of counted rounds)
 // Writes bench/out/scale.json. Times run inside the page, from the click to the
 // DOM change that shows the result (a MutationObserver), so no driver round
 // trip is counted.
 import { median, writeRows } from "./lib/results.mjs";
 import { nth, pageHeapMiB, startRig, tab, timeUntil } from "./page-rig.mjs";
 
-const ROUNDS = Number(process.env.ROUNDS ?? 10);
+const ROUNDS = Number(process.env.ROUNDS ?? process.env.BENCH_ROUNDS ?? 10);
 const WARM_UP = 2;
 const rig = await startRig({ speed: 20 });
 const rows = [];

@@ -1,4 +1,4 @@
-import { useSyncExternalStore } from "react";
+import { useCallback, useSyncExternalStore } from "react";
 
 /** A store a screen reads: its current state, and a call on every change. */
 export interface Subscribable<S> {
@@ -17,4 +17,26 @@ export function useStore<S>(store: Subscribable<S>): S {
  */
 export function useSelected<S, T>(store: Subscribable<S>, select: (state: S) => T): T {
   return useSyncExternalStore(store.subscribe, () => select(store.getState()));
+}
+
+/** Listeners per key (workspace/model/keyedChanges.ts). */
+export interface KeyedSubscribable {
+  subscribe: (key: string, listener: () => void) => () => void;
+}
+
+/**
+ * As `useSelected`, for a piece that belongs to one key (one shot of hundreds): the
+ * component is asked only when that key's value may have changed, not on every change.
+ */
+export function useKeyed<S, T>(
+  store: Subscribable<S>,
+  changes: KeyedSubscribable,
+  key: string,
+  select: (state: S) => T,
+): T {
+  const subscribe = useCallback(
+    (listener: () => void) => changes.subscribe(key, listener),
+    [changes, key],
+  );
+  return useSyncExternalStore(subscribe, () => select(store.getState()));
 }

@@ -1,5 +1,4 @@
 import { memo } from "react";
-import type { ImageMap } from "../images/imageStates";
 import {
   idKey,
   isBusy,
@@ -10,10 +9,11 @@ import {
   type ShotRecord,
 } from "../model/records";
 import { currentEpisode, episodesOf } from "../model/selectors";
-import type { WorkspaceState } from "../model/state";
-import type { WorkspaceStore } from "../model/store";
+import type { ViewProps, WorkspaceStore } from "../model/store";
 import { openAddDialog } from "./addEpisode";
 import { pressable } from "../../widgets/pressable";
+import { inRun, RUN_LENGTH, runStarts } from "../../widgets/runs";
+import { useKeyed, useSelected } from "../../widgets/useStore";
 import { rovingItem, useRoving, type RovingKeys } from "../../widgets/useRoving";
 import {
   dialogueExcerpt,
@@ -23,63 +23,65 @@ import {
   treeTitle,
 } from "./episodeRows";
 
-interface Props {
-  store: WorkspaceStore;
-  state: WorkspaceState;
-}
-
-/** The left pane: the drama's episodes with their progress, and the shots of the open one. */
-export function EpisodeTree({ store, state }: Props) {
-  const episodes = episodesOf(state);
-  const written = episodes.filter(isWritten).length;
-  // The episode rows are one Tab stop, the open episode's shot rows another.
-  const episodeList = useRoving("episodes", episodes.length, state.selectedEpisodeIndex);
-  const shotList = useRoving(
-    "shots",
-    shotsOf(currentEpisode(state))?.length ?? 0,
-    state.selectedShotIndex,
-  );
-  return (
-    <nav className="tree" aria-label="分集">
-      <div className="tree-drama">
-        <span className="td-ic">🎬</span>
-        <span className="td-name">{state.dramaRecord?.title}</span>
-        <span className="td-badge">{episodes.length} 集</span>
-      </div>
-      {episodes.some(isBusy) && (
-        <div className="ep-progress" role="status">
-          <span className="epp-spin">⟳</span>
-          {" AI 正在创作剧本 "}
-          {written}/{episodes.length}
-          {" 集…"}
+/**
+ * The left pane: the drama's episodes with their progress, and the shots of the open one.
+ * It reads only the episode list and the selections, and each shot row only its own image
+ * entry, so a poll answer for one shot redraws that one row, not the tree.
+ */
+export const EpisodeTree = memo(
+  function EpisodeTree({ store }: ViewProps) {
+    const episodes = useSelected(store, episodesOf);
+    const title = useSelected(store, (s) => s.dramaRecord?.title);
+    const selectedEpisode = useSelected(store, (s) => s.selectedEpisodeIndex);
+    const selectedShot = useSelected(store, (s) => s.selectedShotIndex);
+    const arrivedEpisodes = useSelected(store, (s) => s.arrivedEpisodes);
+    const written = episodes.filter(isWritten).length;
+    // The episode rows are one Tab stop, the open episode's shot rows another.
+    const episodeList = useRoving("episodes", episodes.length, selectedEpisode);
+    const openShots = useSelected(store, (s) => shotsOf(currentEpisode(s))?.length ?? 0);
+    const shotList = useRoving("shots", openShots, selectedShot);
+    return (
+      <nav className="tree" aria-label="分集">
+        <div className="tree-drama">
+          <span className="td-ic">🎬</span>
+          <span className="td-name">{title}</span>
+          <span className="td-badge">{episodes.length} 集</span>
         </div>
-      )}
-      {episodes.map((episode, position) => (
-        <EpisodeBlock
-          key={position}
-          store={store}
-          episode={episode}
-          position={position}
-          open={position === state.selectedEpisodeIndex}
-          roving={episodeList.keys}
-          tabStop={position === episodeList.stop}
-          shotKeys={shotList.keys}
-          shotStop={position === state.selectedEpisodeIndex ? shotList.stop : -1}
-          arrived={state.arrivedEpisodes.has(idKey(episode.id))}
-          // Only the open episode lists its shots; the others keep their props.
-          shotImages={position === state.selectedEpisodeIndex ? state.shotImages : undefined}
-          selectedShotIndex={position === state.selectedEpisodeIndex ? state.selectedShotIndex : -1}
-        />
-      ))}
-      <div className="ep-add" {...pressable(() => openAddDialog(store))}>
-        <span className="ea-ic" aria-hidden="true">
-          ＋
-        </span>{" "}
-        加下一集
-      </div>
-    </nav>
-  );
-}
+        {episodes.some(isBusy) && (
+          <div className="ep-progress" role="status">
+            <span className="epp-spin">⟳</span>
+            {" AI 正在创作剧本 "}
+            {written}/{episodes.length}
+            {" 集…"}
+          </div>
+        )}
+        {episodes.map((episode, position) => (
+          <EpisodeBlock
+            key={position}
+            store={store}
+            episode={episode}
+            position={position}
+            open={position === selectedEpisode}
+            roving={episodeList.keys}
+            tabStop={position === episodeList.stop}
+            shotKeys={shotList.keys}
+            shotStop={position === selectedEpisode ? shotList.stop : -1}
+            arrived={arrivedEpisodes.has(idKey(episode.id))}
+            // Only the open episode lists its shots; the others keep their props.
+            selectedShotIndex={position === selectedEpisode ? selectedShot : -1}
+          />
+        ))}
+        <div className="ep-add" {...pressable(() => openAddDialog(store))}>
+          <span className="ea-ic" aria-hidden="true">
+            ＋
+          </span>{" "}
+          加下一集
+        </div>
+      </nav>
+    );
+  },
+  (before, after) => before.store === after.store,
+);
 
 interface EpisodeBlockProps {
   store: WorkspaceStore;
@@ -87,7 +89,6 @@ interface EpisodeBlockProps {
   position: number;
   open: boolean;
   arrived: boolean;
-  shotImages: ImageMap | undefined;
   selectedShotIndex: number;
   roving: RovingKeys;
   tabStop: boolean;
@@ -102,7 +103,6 @@ const EpisodeBlock = memo(function EpisodeBlock({
   position,
   open,
   arrived,
-  shotImages,
   selectedShotIndex,
   roving,
   tabStop,
@@ -138,7 +138,6 @@ const EpisodeBlock = memo(function EpisodeBlock({
         <ShotList
           store={store}
           episode={episode}
-          shotImages={shotImages ?? {}}
           selectedShotIndex={selectedShotIndex}
           roving={shotKeys}
           stop={shotStop}
@@ -151,14 +150,12 @@ const EpisodeBlock = memo(function EpisodeBlock({
 function ShotList({
   store,
   episode,
-  shotImages,
   selectedShotIndex,
   roving,
   stop,
 }: {
   store: WorkspaceStore;
   episode: EpisodeRecord;
-  shotImages: ImageMap;
   selectedShotIndex: number;
   roving: RovingKeys;
   stop: number;
@@ -173,21 +170,54 @@ function ShotList({
   }
   return (
     <div className="shot-tree">
-      {shots.map((shot, position) => (
-        <ShotRow
-          key={position}
+      {runStarts(shots.length).map((from) => (
+        <ShotRowRun
+          key={from}
           store={store}
-          shot={shot}
-          position={position}
-          on={position === selectedShotIndex}
+          shots={shots}
+          from={from}
+          selected={inRun(selectedShotIndex, from)}
           roving={roving}
-          tabStop={position === stop}
-          dotClass={shotDotClass(shot, shotImages[idKey(shotKey(shot))])}
+          stop={inRun(stop, from)}
         />
       ))}
     </div>
   );
 }
+
+// Rows in runs (widgets/runs.ts): one row's redraw walks its run, not the episode's shots.
+const ShotRowRun = memo(function ShotRowRun({
+  store,
+  shots,
+  from,
+  selected,
+  roving,
+  stop,
+}: {
+  store: WorkspaceStore;
+  shots: ShotRecord[];
+  from: number;
+  /** The selected position when it is in this run, else -1; `stop` likewise. */
+  selected: number;
+  roving: RovingKeys;
+  stop: number;
+}) {
+  return (
+    <>
+      {shots.slice(from, from + RUN_LENGTH).map((shot, i) => (
+        <ShotRow
+          key={from + i}
+          store={store}
+          shot={shot}
+          position={from + i}
+          on={from + i === selected}
+          roving={roving}
+          tabStop={from + i === stop}
+        />
+      ))}
+    </>
+  );
+});
 
 const ShotRow = memo(function ShotRow({
   store,
@@ -196,7 +226,6 @@ const ShotRow = memo(function ShotRow({
   on,
   roving,
   tabStop,
-  dotClass,
 }: {
   store: WorkspaceStore;
   shot: ShotRecord;
@@ -204,8 +233,10 @@ const ShotRow = memo(function ShotRow({
   on: boolean;
   roving: RovingKeys;
   tabStop: boolean;
-  dotClass: string;
 }) {
+  const key = idKey(shotKey(shot));
+  const image = useKeyed(store, store.shotImageChanges, key, (s) => s.shotImages[key]);
+  const dotClass = shotDotClass(shot, image);
   const excerpt = dialogueExcerpt(shot.dialogue);
   return (
     <div

@@ -1,6 +1,6 @@
 // Which parts of the workspace redraw on a store change. On a board of
-// hundreds of shots, one poll answer must redraw one card and one tree row,
-// not the whole board and tree. Every card and row draws its caption through
+// hundreds of shots, one poll answer must redraw one card and one shot row of
+// the tree, not the whole board and tree. Every card and row draws its caption through
 // a helper, so counting the helper's calls per shot counts the redraws.
 
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
@@ -97,13 +97,17 @@ describe("redraw scope on the board", () => {
     expect(container.querySelectorAll(".board .card")[3].querySelector(".gen-ov")).not.toBeNull();
     expect(seen.cards).toEqual(["s3"]);
     expect(seen.shotRows).toEqual(["s3"]);
-    expect(seen.episodeRows).toEqual(["1"]); // the open episode lists the shot rows
+    expect(seen.episodeRows).toEqual([]); // each shot row reads its own image entry
+    const dot = () => container.querySelectorAll(".shot-row .sr-dot")[3].className;
+    expect(dot()).toBe("sr-dot gen");
 
     clearSeen();
     act(() => store.setShotImage("s3", { status: "done", image: "/media/s3.png" }));
     expect(container.querySelectorAll(".board .card")[3].querySelector("img")).not.toBeNull();
+    expect(dot()).toBe("sr-dot approved");
     expect(seen.cards).toEqual(["s3"]);
     expect(seen.shotRows).toEqual(["s3"]);
+    expect(seen.episodeRows).toEqual([]);
   });
 
   it("selecting a shot redraws the cards and rows it leaves and enters", async () => {

@@ -55,7 +55,12 @@ async function setup() {
   await store.loadDrama();
   store.setCharacters([lin, gu], {});
   script("balance", { ok: true, balance_yuan: 4.68 });
-  const tick = (n = 1) => vi.advanceTimersByTimeAsync(n * IMAGE_POLL_MS);
+  // Poll periods, then the task a finished poll leaves behind (the balance request) and its answer.
+  const tick = async (n = 1) => {
+    await vi.advanceTimersByTimeAsync(n * IMAGE_POLL_MS);
+    await vi.advanceTimersByTimeAsync(1);
+    await vi.advanceTimersByTimeAsync(0);
+  };
   const count = (op: string) => service.count(OPERATIONS[op]);
   return { store, script, count, onBalance, alert, tick, state: () => store.getState() };
 }

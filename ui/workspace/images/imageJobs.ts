@@ -123,7 +123,9 @@ function poll(store: WorkspaceStore, job: ImageJob): void {
     if (!outcome) return;
     store.stopPoll(pollKey);
     finish(store, job, outcome);
-    if (outcome.status === "done") void store.refreshBalance();
+    // The balance is asked for in a task of its own: sending a request costs the web view
+    // several milliseconds, which would otherwise come before the new image is drawn.
+    if (outcome.status === "done") setTimeout(() => void store.refreshBalance(), 0);
   });
 }
 

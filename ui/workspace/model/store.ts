@@ -51,6 +51,7 @@ import {
 import { ScriptSaves, noDrafts, type DraftStorage } from "./scriptSaves";
 import { currentEpisode, episodesOf } from "./selectors";
 import { ArrivalRows } from "./arrivalRows";
+import { changedShotImages, changedShotSelection, KeyedChanges } from "./keyedChanges";
 import {
   initialState,
   type BusyFlag,
@@ -115,6 +116,10 @@ export class WorkspaceStore {
   readonly features: WorkspaceFeatures;
   /** The episode rows whose arrival animation has played. */
   readonly arrivals = new ArrivalRows();
+  /** Per `idKey(shotKey)`: that shot's image entry changed (its card, its tree row). */
+  readonly shotImageChanges = new KeyedChanges(this, changedShotImages);
+  /** Per shot position: the shot there was or is now the selected one. */
+  readonly shotSelectionChanges = new KeyedChanges(this, changedShotSelection);
   /** Job id → state at the previous observation, none before the first; not displayed. */
   private lastJobStates: ReadonlyMap<string, string> | null = null;
 

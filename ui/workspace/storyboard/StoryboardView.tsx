@@ -1,7 +1,8 @@
 import { memo } from "react";
 import { rovingItem, useRoving, type RovingKeys } from "../../widgets/useRoving";
 import { ImageIcon } from "../../widgets/icons";
-import { useSelected } from "../../widgets/useStore";
+import { inRun, RUN_LENGTH, runStarts } from "../../widgets/runs";
+import { useKeyed, useSelected } from "../../widgets/useStore";
 import { ImageFace } from "../images/ImageFace";
 import { idKey, shotKey, type ShotRecord } from "../model/records";
 import { currentShots } from "../model/selectors";
@@ -26,14 +27,14 @@ export const StoryboardView = memo(
           <span className="mt">{shots.length} 个分镜</span>
         </div>
         <div className="board">
-          {shots.map((shot, position) => (
-            <ShotCard
-              key={position}
-              shot={shot}
-              position={position}
+          {runStarts(shots.length).map((from) => (
+            <CardRun
+              key={from}
+              shots={shots}
+              from={from}
               store={store}
               roving={roving.keys}
-              tabStop={position === roving.stop}
+              stop={inRun(roving.stop, from)}
             />
           ))}
         </div>
@@ -42,6 +43,33 @@ export const StoryboardView = memo(
   },
   (before, after) => before.store === after.store,
 );
+
+interface CardRunProps {
+  shots: ShotRecord[];
+  from: number;
+  store: WorkspaceStore;
+  roving: RovingKeys;
+  /** The Tab stop's position when it is in this run, else -1. */
+  stop: number;
+}
+
+// Cards in runs (widgets/runs.ts): one card's redraw walks its run, not the 500 cards.
+const CardRun = memo(function CardRun({ shots, from, store, roving, stop }: CardRunProps) {
+  return (
+    <>
+      {shots.slice(from, from + RUN_LENGTH).map((shot, i) => (
+        <ShotCard
+          key={from + i}
+          shot={shot}
+          position={from + i}
+          store={store}
+          roving={roving}
+          tabStop={from + i === stop}
+        />
+      ))}
+    </>
+  );
+});
 
 interface ShotCardProps {
   shot: ShotRecord;
@@ -54,8 +82,13 @@ interface ShotCardProps {
 // A click only selects: the placeholder's hint notwithstanding, nothing starts here.
 const ShotCard = memo(function ShotCard({ shot, position, store, roving, tabStop }: ShotCardProps) {
   const key = idKey(shotKey(shot));
-  const state = useSelected(store, (s) => s.shotImages[key]);
-  const selected = useSelected(store, (s) => s.selectedShotIndex === position);
+  const state = useKeyed(store, store.shotImageChanges, key, (s) => s.shotImages[key]);
+  const selected = useKeyed(
+    store,
+    store.shotSelectionChanges,
+    String(position),
+    (s) => s.selectedShotIndex === position,
+  );
   const number = `SHOT ${shotNoText(shot.shot_no)}`;
   const scene = sceneExcerpt(shot);
   const dialogue = shot.dialogue || "—";

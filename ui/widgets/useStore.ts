@@ -1,10 +1,5 @@
 import { useCallback, useSyncExternalStore } from "react";
-
-/** A store a screen reads: its current state, and a call on every change. */
-export interface Subscribable<S> {
-  getState: () => S;
-  subscribe: (listener: () => void) => () => void;
-}
+import type { KeyedSubscribable, Subscribable } from "../core/subscribable";
 
 /** Redraws the calling component when the store's state changes. */
 export function useStore<S>(store: Subscribable<S>): S {
@@ -17,11 +12,6 @@ export function useStore<S>(store: Subscribable<S>): S {
  */
 export function useSelected<S, T>(store: Subscribable<S>, select: (state: S) => T): T {
   return useSyncExternalStore(store.subscribe, () => select(store.getState()));
-}
-
-/** Listeners per key (workspace/model/keyedChanges.ts). */
-export interface KeyedSubscribable {
-  subscribe: (key: string, listener: () => void) => () => void;
 }
 
 /**

@@ -3,24 +3,20 @@
 // here one subscription to the store finds the keys that changed and tells
 // only their listeners.
 
+import type { KeyedSubscribable, Subscribable } from "../../core/subscribable";
 import type { WorkspaceState } from "./state";
-
-interface Source<S> {
-  getState: () => S;
-  subscribe: (listener: () => void) => () => void;
-}
 
 /** The keys whose value may differ between two states; every key that did must be among them. */
 export type ChangedKeys<S> = (before: S, after: S) => Iterable<string>;
 
-export class KeyedChanges<S> {
+export class KeyedChanges<S> implements KeyedSubscribable {
   private readonly listeners = new Map<string, Set<() => void>>();
   /** The state the listeners were last told about; none while nobody listens. */
   private seen: S | undefined;
   private unsubscribe: (() => void) | undefined;
 
   constructor(
-    private readonly source: Source<S>,
+    private readonly source: Subscribable<S>,
     private readonly changedKeys: ChangedKeys<S>,
   ) {}
 

@@ -15,7 +15,7 @@ import { accountWithDrama, call, startService } from "./lib/service.mjs";
 import { pssByProcess, pssMiB, treeOf } from "./lib/procs.mjs";
 import { click, clickText, closeWindow, openWindow, shows, signIn } from "./lib/window.mjs";
 import { waitFor } from "../e2e/window/webdriver.mjs";
-import { writeRows } from "./lib/results.mjs";
+import { median, writeRows } from "./lib/results.mjs";
 
 const binary = process.argv[2] ?? join(BENCH_BUILD, "plotloom-desktop");
 const CYCLES = Number(process.env.MEMORY_CYCLES ?? 100);
@@ -28,7 +28,6 @@ const SETTLE_MS = 5000;
 const SOAK_JOBS = 5;
 const SOAK_SAMPLE_MS = 30_000;
 const IMAGE_POLL_MS = 8000;
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const log = (...parts) => console.log(`${new Date().toISOString().slice(11, 19)}`, ...parts);
 
 const programOf = ({ driver }) => treeOf(driver.child.pid).find((pid) => pid !== driver.child.pid);

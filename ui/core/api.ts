@@ -181,8 +181,30 @@ async function apiRequest<K extends Operation>(
   // JSON.stringify leaves out undefined members and keeps nulls.
   if (body !== undefined) init.body = JSON.stringify(body);
   const response = await fetch(API_BASE_URL + path, init);
-  const raw = asObject(await response.json()) ?? {};
+  const raw = asObject(await readJson(response)) ?? {};
   return answerReaders[op](raw) as AnswerOf<K>;
+}
+
+// A smaller answer is read whole: decoding it takes no time worth overlapping.
+const DECODE_AS_IT_ARRIVES_FROM = 64 * 1024;
+
+/**
+ * The body as JSON, as `response.json()` reads it (UTF-8, a byte order mark dropped, anything
+ * but JSON rejected). A large or unmeasured body is decoded chunk by chunk as it arrives: a
+ * large drama's record is megabytes, and decoding it only after its last byte left the page
+ * idle through the transfer and busy afterwards.
+ */
+export async function readJson(response: Response): Promise<unknown> {
+  const length = Number(response.headers.get("content-length") ?? Number.NaN);
+  const reader = length < DECODE_AS_IT_ARRIVES_FROM ? undefined : response.body?.getReader();
+  if (!reader) return response.json();
+  const decoder = new TextDecoder();
+  const parts: string[] = [];
+  for (let chunk = await reader.read(); !chunk.done; chunk = await reader.read()) {
+    parts.push(decoder.decode(chunk.value, { stream: true }));
+  }
+  parts.push(decoder.decode());
+  return JSON.parse(parts.join(""));
 }
 
 // ---- typed answers ----

@@ -185,26 +185,21 @@ async function apiRequest<K extends Operation>(
   return answerReaders[op](raw) as AnswerOf<K>;
 }
 
-// A smaller answer is read whole: decoding it takes no time worth overlapping.
-const DECODE_AS_IT_ARRIVES_FROM = 64 * 1024;
+// A smaller answer is read by response.json(): how it is decoded makes no difference there.
+const DECODED_APART_FROM = 64 * 1024;
 
 /**
  * The body as JSON, as `response.json()` reads it (UTF-8, a byte order mark dropped, anything
- * but JSON rejected). A large or unmeasured body is decoded chunk by chunk as it arrives: a
- * large drama's record is megabytes, and decoding it only after its last byte left the page
- * idle through the transfer and busy afterwards.
+ * but JSON rejected). A large or unmeasured body is taken as bytes and turned into text by
+ * TextDecoder: for a 100-episode drama's 3 MB record that is about half the time of
+ * response.json() in Chromium, whose body decoder is the slower one, and no slower in
+ * WebKitGTK. (Decoding chunk by chunk as they arrive was faster still in Chromium but slower
+ * in WebKitGTK, whose streaming TextDecoder takes several times as long.)
  */
 export async function readJson(response: Response): Promise<unknown> {
   const length = Number(response.headers.get("content-length") ?? Number.NaN);
-  const reader = length < DECODE_AS_IT_ARRIVES_FROM ? undefined : response.body?.getReader();
-  if (!reader) return response.json();
-  const decoder = new TextDecoder();
-  const parts: string[] = [];
-  for (let chunk = await reader.read(); !chunk.done; chunk = await reader.read()) {
-    parts.push(decoder.decode(chunk.value, { stream: true }));
-  }
-  parts.push(decoder.decode());
-  return JSON.parse(parts.join(""));
+  if (length < DECODED_APART_FROM) return response.json();
+  return JSON.parse(new TextDecoder().decode(await response.arrayBuffer()));
 }
 
 // ---- typed answers ----

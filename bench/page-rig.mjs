@@ -196,6 +196,7 @@ export function timeUntil(page, click, until) {
       new Promise((resolve) => {
         const holds = new Function("document", until);
         const start = performance.now();
+        window.__timedFrom = start;
         const observer = new MutationObserver(() => {
           if (!holds(document)) return;
           observer.disconnect();

@@ -8,6 +8,7 @@
 // Writes bench/out/scale.json. Times run inside the page, from the click to the
 // DOM change that shows the result (a MutationObserver), so no driver round
 // trip is counted.
+import { DRAMA_ANSWER_IN, TIME_DECODE_PARSE } from "./lib/page-scripts.mjs";
 import { median, writeRows } from "./lib/results.mjs";
 import { nth, pageHeapMiB, startRig, tab, timeUntil } from "./page-rig.mjs";
 
@@ -43,6 +44,9 @@ await rig.seedDrama(wide.email, 1, 500);
 // Opening, heap and PSS: a fresh browser per opening, the two dramas alternating.
 {
   const open = { big: [], small: [] };
+  const answerIn = { big: [], small: [] };
+  const pageWork = { big: [], small: [] };
+  const decodeParse = { big: [], small: [] };
   const heap = { big: [], small: [] };
   const pss = { big: [], small: [] };
   for (let round = 0; round < WARM_UP + ROUNDS; round++) {
@@ -51,11 +55,19 @@ await rig.seedDrama(wide.email, 1, 500);
       const browser = await rig.launch();
       const page = await rig.pageFor(browser, side === "big" ? big.token : small.token);
       await page.goto(rig.appUrl);
+      await page.evaluate(`(() => { ${TIME_DECODE_PARSE} })()`);
       const ms = await openFromGallery(page, side === "big" ? EPISODES : 1);
+      const answer = await page.evaluate(`(() => { ${DRAMA_ANSWER_IN} })()`);
+      const decoding = await page.evaluate("window.__decodeParseMs");
       const mib = await pageHeapMiB(page);
       const tree = rig.browserPss();
       if (round >= WARM_UP) {
         open[side].push(ms);
+        if (answer !== null) {
+          answerIn[side].push(answer);
+          pageWork[side].push(ms - answer);
+        }
+        decodeParse[side].push(decoding);
         heap[side].push(mib);
         pss[side].push(tree);
       }
@@ -74,6 +86,11 @@ await rig.seedDrama(wide.email, 1, 500);
     target,
   });
   rows.push(pair("open the workspace from the gallery", "ms", open, "≤ 3× comparator"));
+  rows.push(pair("open, of which until the drama's answer is in", "ms", answerIn, null));
+  rows.push(pair("open, of which the page's work after the answer", "ms", pageWork, null));
+  rows.push(
+    pair("open, of which decoding and parsing answers of 64 KiB or more", "ms", decodeParse, null),
+  );
   rows.push(pair("page JS heap after opening (after GC)", "MiB", heap, null));
   rows.push(pair("Chromium PSS after opening (whole tree)", "MiB", pss, null));
 }

@@ -4,7 +4,8 @@
 // 10-minute soak with shot image jobs running and polling. Beside it, the minimal WebKitGTK
 // window on a plain page, open over the same time and read at the same moments. The page's
 // element count is read too (after a collection), to tell our leaks from the engine's caches,
-// and each reading is logged per process (the window, the engine's web and network processes).
+// and each reading is taken apart per process (the window, the engine's web and network
+// processes) and per kind (anonymous, mapped files, shared memory), logged and in the rows.
 // Usage (on an X display, in a network namespace of its own):
 //   node bench/window-memory.mjs [plotloom-desktop built with automation]
 // MEMORY_CYCLES (100), JOB_SOAK_MINUTES (10).
@@ -14,7 +15,7 @@ import { accountWithDrama, call, startService } from "./lib/service.mjs";
 import { pssByProcess, pssMiB, treeOf } from "./lib/procs.mjs";
 import { click, clickText, closeWindow, openWindow, shows, signIn } from "./lib/window.mjs";
 import { waitFor } from "../e2e/window/webdriver.mjs";
-import { writeRows } from "./lib/results.mjs";
+import { median, writeRows } from "./lib/results.mjs";
 
 const binary = process.argv[2] ?? join(BENCH_BUILD, "plotloom-desktop");
 const CYCLES = Number(process.env.MEMORY_CYCLES ?? 100);
@@ -27,10 +28,36 @@ const SETTLE_MS = 5000;
 const SOAK_JOBS = 5;
 const SOAK_SAMPLE_MS = 30_000;
 const IMAGE_POLL_MS = 8000;
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const log = (...parts) => console.log(`${new Date().toISOString().slice(11, 19)}`, ...parts);
 
 const programOf = ({ driver }) => treeOf(driver.child.pid).find((pid) => pid !== driver.child.pid);
+
+// The processes of a window's tree by their part: the program itself comes first.
+const ROLES = {
+  window: (entry, index) => index === 0,
+  web: (entry) => entry.name.startsWith("WebKitWebProces"),
+  network: (entry) => entry.name.startsWith("WebKitNetworkPr"),
+};
+function byRole(entries) {
+  const parts = {};
+  for (const [role, is] of Object.entries(ROLES)) {
+    const mine = entries.filter(is);
+    parts[role] = Object.fromEntries(
+      ["mib", "anon", "file", "shmem"].map((kind) => [
+        kind,
+        mine.reduce((sum, entry) => sum + entry[kind], 0),
+      ]),
+    );
+  }
+  return parts;
+}
+const describe = (parts) =>
+  Object.entries(parts)
+    .map(
+      ([role, p]) =>
+        `${role} ${p.mib.toFixed(0)} (anonymous ${p.anon.toFixed(1)}, files ${p.file.toFixed(1)}, shared ${p.shmem.toFixed(1)})`,
+    )
+    .join(", ");
 
 async function windowOf(binaryPath, args) {
   const { env, remove } = freshHome();
@@ -77,6 +104,8 @@ const WARM_CYCLES = Math.min(10, CYCLES);
 const anon = { ours: {}, minimal: {} };
 const soakSamples = { ours: [], minimal: [], oursAnon: [], minimalAnon: [] };
 const nodes = {};
+// Each process's part of the readings, by moment: processes.ours.open.web.anon, in MiB.
+const processes = { ours: {}, minimal: {} };
 try {
   const account = await accountWithDrama({ episodes: EPISODES, shotsPerEpisode: 30 });
   const floor = await windowOf(MINIMAL, [
@@ -105,11 +134,13 @@ try {
       anon.minimal[when] = [reading.minimalAnon];
       nodes[when] = await elements(session);
     }
-    const parts = pssByProcess(programOf(win))
-      .map(({ name, mib }) => `${name} ${mib.toFixed(0)}`)
-      .join(", ");
+    const parts = byRole(pssByProcess(programOf(win)));
+    if (!soaking) {
+      processes.ours[when] = parts;
+      processes.minimal[when] = byRole(pssByProcess(programOf(floor)));
+    }
     log(
-      `${when}: ours ${reading.ours.toFixed(0)} MiB (${parts}), minimal ${reading.minimal.toFixed(0)} MiB; anonymous ${reading.oursAnon.toFixed(0)} and ${reading.minimalAnon.toFixed(0)} MiB${soaking ? "" : `; ${nodes[when]} elements`}`,
+      `${when}: ours ${reading.ours.toFixed(0)} MiB (${describe(parts)}), minimal ${reading.minimal.toFixed(0)} MiB; anonymous ${reading.oursAnon.toFixed(0)} and ${reading.minimalAnon.toFixed(0)} MiB${soaking ? "" : `; ${nodes[when]} elements`}`,
     );
   };
   try {
@@ -190,6 +221,14 @@ try {
 }
 
 const ratio = (side, after, before) => side[after].map((v, i) => v / side[before][i]);
+const processRatio = (side, role, kind, after, before) => [
+  side[after][role][kind] / side[before][role][kind],
+];
+const ROLE_NAMES = {
+  window: "the window's process",
+  web: "web process",
+  network: "network process",
+};
 const LABEL = "plotloom-desktop";
 const FLOOR = "minimal window, plain page, same moments";
 writeRows("window-memory", [
@@ -244,6 +283,23 @@ writeRows("window-memory", [
     comparator: { label: FLOOR, samples: ratio(anon.minimal, "cycles", before) },
     target: null,
   })),
+  ...Object.entries(ROLE_NAMES).flatMap(([role, name]) =>
+    [
+      ["mib", "PSS", "open"],
+      ["anon", "anonymous PSS", "open"],
+      ...(role === "web" ? [["anon", "anonymous PSS", "warm"]] : []),
+    ].map(([kind, what, before]) => ({
+      figure: `real window: ${name}, ${what} after ${CYCLES} use cycles / ${before === "open" ? "at open" : `after the first ${WARM_CYCLES}`}`,
+      unit: "×",
+      lowerIsBetter: true,
+      ours: { label: LABEL, samples: processRatio(processes.ours, role, kind, "cycles", before) },
+      comparator: {
+        label: FLOOR,
+        samples: processRatio(processes.minimal, role, kind, "cycles", before),
+      },
+      target: null,
+    })),
+  ),
   {
     figure: `real window: page elements after ${CYCLES} use cycles / at open`,
     unit: "×",

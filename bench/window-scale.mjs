@@ -11,6 +11,7 @@ import { BENCH_BUILD, ROUNDS, freshHome, sleep } from "./lib/env.mjs";
 import { call, startService } from "./lib/service.mjs";
 import { pssMiB, treeOf } from "./lib/procs.mjs";
 import { closeWindow, openWindow, shows, signIn, timeUntilInWindow } from "./lib/window.mjs";
+import { DRAMA_ANSWER_IN, TIME_DECODE_PARSE } from "./lib/page-scripts.mjs";
 import { median, writeRows } from "./lib/results.mjs";
 
 const binary = process.argv[2] ?? join(BENCH_BUILD, "plotloom-desktop");
@@ -65,18 +66,31 @@ try {
 
   // Opening and PSS.
   const open = { big: [], small: [] };
+  const answerIn = { big: [], small: [] };
+  const pageWork = { big: [], small: [] };
+  const decodeParse = { big: [], small: [] };
   const pss = { big: [], small: [] };
   for (let round = 0; round < WARM_UP + ROUNDS; round++) {
     for (const side of round % 2 === 0 ? ["big", "small"] : ["small", "big"]) {
       const win = await signedIn(side === "big" ? big : small);
       try {
+        await win.session.execute(TIME_DECODE_PARSE);
         const ms = await openDrama(win.session, side === "big" ? BIG.episodes : 1);
+        const answer = await win.session.execute(DRAMA_ANSWER_IN);
+        const decoding = await win.session.execute("return window.__decodeParseMs;");
         await sleep(3000);
         const program = treeOf(win.driver.child.pid).find((p) => p !== win.driver.child.pid);
         const mib = pssMiB(program);
-        log(`open ${side}: ${ms.toFixed(0)} ms, ${mib.toFixed(0)} MiB`);
+        log(
+          `open ${side}: ${ms.toFixed(0)} ms (answer in at ${answer} ms, decoded and parsed in ${decoding} ms), ${mib.toFixed(0)} MiB`,
+        );
         if (round >= WARM_UP) {
           open[side].push(ms);
+          if (answer !== null) {
+            answerIn[side].push(answer);
+            pageWork[side].push(ms - answer);
+          }
+          decodeParse[side].push(decoding);
           pss[side].push(mib);
         }
       } finally {
@@ -97,6 +111,16 @@ try {
   });
   rows.push(
     pair("real window: open the workspace from the gallery", "ms", open, "≤ 3× comparator"),
+  );
+  rows.push(
+    pair("real window: open, of which until the drama's answer is in", "ms", answerIn, null),
+    pair("real window: open, of which the page's work after the answer", "ms", pageWork, null),
+    pair(
+      "real window: open, of which decoding and parsing answers of 64 KiB or more",
+      "ms",
+      decodeParse,
+      null,
+    ),
   );
   rows.push(pair("real window: PSS after opening (whole tree)", "MiB", pss, null));
 

@@ -56,11 +56,10 @@ export function ticksBetween(before, after) {
 
 // "Pss", or one of its parts: "Pss_Anon" leaves out the shared files (libraries, fonts), whose
 // share moves with every other process that maps them.
-const pssKiB = (pid, kind = "Pss") =>
-  Number(
-    new RegExp(`^${kind}:\\s+(\\d+) kB`, "m").exec(readOr(`/proc/${pid}/smaps_rollup`, ""))?.[1] ??
-      0,
-  );
+const fieldKiB = (rollup, kind) =>
+  Number(new RegExp(`^${kind}:\\s+(\\d+) kB`, "m").exec(rollup)?.[1] ?? 0);
+const rollupOf = (pid) => readOr(`/proc/${pid}/smaps_rollup`, "");
+const pssKiB = (pid, kind = "Pss") => fieldKiB(rollupOf(pid), kind);
 
 export function pssMiB(rootPid, kind = "Pss") {
   let kib = 0;
@@ -68,12 +67,24 @@ export function pssMiB(rootPid, kind = "Pss") {
   return kib / 1024;
 }
 
-/** The PSS of each process of the tree, named by its command: [{ name, mib }]. */
+// What each process's PSS is made of: its own memory (anonymous: heaps, the script engine,
+// painted buffers), files it maps (libraries, fonts: their share moves with every other
+// process mapping them) and shared memory (buffers handed between the processes).
+export const PSS_KINDS = { anon: "Pss_Anon", file: "Pss_File", shmem: "Pss_Shmem" };
+
+/** The PSS of each process of the tree, named by its command, with its kinds:
+ *  [{ name, mib, anon, file, shmem }], all in MiB. */
 export function pssByProcess(rootPid) {
-  return treeOf(rootPid).map((pid) => ({
-    name: readOr(`/proc/${pid}/comm`, "?").trim(),
-    mib: pssKiB(pid) / 1024,
-  }));
+  return treeOf(rootPid).map((pid) => {
+    const rollup = rollupOf(pid); // one reading, so the kinds add up to its PSS
+    const entry = {
+      name: readOr(`/proc/${pid}/comm`, "?").trim(),
+      mib: fieldKiB(rollup, "Pss") / 1024,
+    };
+    for (const [kind, field] of Object.entries(PSS_KINDS))
+      entry[kind] = fieldKiB(rollup, field) / 1024;
+    return entry;
+  });
 }
 
 export function killGroup(pid, signal = "SIGTERM") {

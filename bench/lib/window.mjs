@@ -203,6 +203,7 @@ export function timeUntilInWindow(session, click, until) {
     `return await new Promise((resolve) => {
        const holds = () => { ${until} };
        const start = performance.now();
+       window.__timedFrom = start;
        const observer = new MutationObserver(() => {
          if (!holds()) return;
          observer.disconnect();

@@ -88,6 +88,50 @@ describe("answers", () => {
   });
 });
 
+describe("reading a body", () => {
+  /** A response whose body arrives in these byte chunks, with the length header given. */
+  function chunked(chunks: Uint8Array[], length?: number): Response {
+    const body = new ReadableStream<Uint8Array>({
+      start(controller) {
+        for (const chunk of chunks) controller.enqueue(chunk);
+        controller.close();
+      },
+    });
+    const headers = length === undefined ? undefined : { "content-length": String(length) };
+    return new Response(body, { headers });
+  }
+  /** `bytes` cut at each of the given offsets. */
+  const cut = (bytes: Uint8Array, ...at: number[]) =>
+    [0, ...at].map((from, i) => bytes.slice(from, [...at, bytes.length][i]));
+
+  const record = { ok: true, drama: { title: "重生千金", episodes: [{ title: "第 1 集：归来" }] } };
+  const utf8 = new TextEncoder().encode(JSON.stringify(record));
+  const withBom = new Uint8Array([0xef, 0xbb, 0xbf, ...utf8]);
+  // Cuts inside the three bytes of "重", the first character that is not ASCII.
+  const inside = utf8.indexOf(0xe9) + 1;
+  // prettier-ignore
+  const cases: [string, Uint8Array[], number | undefined][] = [
+    ["one chunk, no length", [utf8], undefined],
+    ["a character split over chunks, large", cut(utf8, inside, inside + 1), 1 << 20],
+    ["a byte order mark split off, unmeasured", cut(withBom, 1, 2, 5), undefined],
+    ["a small measured body", cut(withBom, 2, inside), withBom.length],
+  ];
+  it.each(cases)("%s reads as response.json() does", async (_name, chunks, length) => {
+    const { readJson } = await freshApi();
+    await expect(readJson(chunked(chunks, length))).resolves.toEqual(record);
+  });
+
+  it.each([
+    ["an empty body", [new Uint8Array()]],
+    ["a page of HTML", [new TextEncoder().encode("<html>502</html>")]],
+    ["JSON cut short", cut(utf8, 10).slice(0, 1)],
+  ])("rejects %s, streamed or not", async (_name, chunks) => {
+    const { readJson } = await freshApi();
+    await expect(readJson(chunked(chunks))).rejects.toThrow(SyntaxError);
+    await expect(readJson(chunked(chunks, 10))).rejects.toThrow(SyntaxError);
+  });
+});
+
 describe("typed answers", () => {
   // operation, the body the service sent, the answer callers get: a field of
   // the wrong type reads as absent, a list keeps only the entries of its type.

@@ -181,8 +181,25 @@ async function apiRequest<K extends Operation>(
   // JSON.stringify leaves out undefined members and keeps nulls.
   if (body !== undefined) init.body = JSON.stringify(body);
   const response = await fetch(API_BASE_URL + path, init);
-  const raw = asObject(await response.json()) ?? {};
+  const raw = asObject(await readJson(response)) ?? {};
   return answerReaders[op](raw) as AnswerOf<K>;
+}
+
+// A smaller answer is read by response.json(): how it is decoded makes no difference there.
+const DECODED_APART_FROM = 64 * 1024;
+
+/**
+ * The body as JSON, as `response.json()` reads it (UTF-8, a byte order mark dropped, anything
+ * but JSON rejected). A large or unmeasured body is taken as bytes and turned into text by
+ * TextDecoder: for a 100-episode drama's 3 MB record that is about half the time of
+ * response.json() in Chromium, whose body decoder is the slower one, and no slower in
+ * WebKitGTK. (Decoding chunk by chunk as they arrive was faster still in Chromium but slower
+ * in WebKitGTK, whose streaming TextDecoder takes several times as long.)
+ */
+export async function readJson(response: Response): Promise<unknown> {
+  const length = Number(response.headers.get("content-length") ?? Number.NaN);
+  if (length < DECODED_APART_FROM) return response.json();
+  return JSON.parse(new TextDecoder().decode(await response.arrayBuffer()));
 }
 
 // ---- typed answers ----

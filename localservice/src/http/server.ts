@@ -138,14 +138,15 @@ export function createApiServer(parts: ServerParts): Server {
     payload: object,
     grant = true,
   ): void => {
-    const text = JSON.stringify(payload);
+    // Encoded once: measuring the text and then writing it encoded a large answer twice.
+    const body = Buffer.from(JSON.stringify(payload));
     res.writeHead(status, {
       ...(grant ? cors(req) : {}),
       "content-type": "application/json; charset=utf-8",
-      "content-length": Buffer.byteLength(text),
+      "content-length": body.length,
       "cache-control": "no-store",
     });
-    res.end(text);
+    res.end(body);
   };
 
   const run = async (req: IncomingMessage, res: ServerResponse, handler: () => unknown) => {

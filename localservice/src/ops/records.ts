@@ -75,9 +75,20 @@ export function dramaListItem(ctx: Context, row: DramaRow, baseUrl: string): obj
   };
 }
 
+/** The drama's shot records, by episode id (shotsOfDrama answers them grouped, in order). */
+function shotsByEpisode(ctx: Context, dramaId: number, baseUrl: string): Map<number, object[]> {
+  const byEpisode = new Map<number, object[]>();
+  for (const shot of shotsOfDrama(ctx.db, dramaId)) {
+    let list = byEpisode.get(shot.episode_id);
+    if (!list) byEpisode.set(shot.episode_id, (list = []));
+    list.push(shotRecord(shot, baseUrl));
+  }
+  return byEpisode;
+}
+
 export function dramaRecord(ctx: Context, row: DramaRow, baseUrl: string): object {
   const episodes = episodesOf(ctx.db, row.id);
-  const shots = shotsOfDrama(ctx.db, row.id);
+  const shots = shotsByEpisode(ctx, row.id, baseUrl);
   // The client lists jobs as screenplay work; the world-setting job stays internal.
   const jobs = scriptJobsOf(ctx.db, row.id);
   return {
@@ -91,7 +102,7 @@ export function dramaRecord(ctx: Context, row: DramaRow, baseUrl: string): objec
       synopsis: episode.synopsis,
       status: episode.status,
       has_script: episode.script !== null && episode.script !== "",
-      shots: shots.filter((s) => s.episode_id === episode.id).map((s) => shotRecord(s, baseUrl)),
+      shots: shots.get(episode.id) ?? [],
     })),
     // Every shot belongs to an episode here.
     shots: [],

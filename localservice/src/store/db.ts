@@ -66,6 +66,7 @@ CREATE TABLE IF NOT EXISTS episodes (
   status TEXT NOT NULL,
   script TEXT
 );
+CREATE INDEX IF NOT EXISTS episodes_by_drama ON episodes (drama_id, episode_no, id);
 CREATE TABLE IF NOT EXISTS shots (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   episode_id INTEGER NOT NULL REFERENCES episodes(id) ON DELETE CASCADE,
@@ -80,6 +81,8 @@ CREATE TABLE IF NOT EXISTS shots (
   image_run TEXT,
   image_path TEXT
 );
+-- A drama's shots are read episode by episode, in order, without sorting them.
+CREATE INDEX IF NOT EXISTS shots_by_episode ON shots (episode_id, shot_no, id);
 CREATE TABLE IF NOT EXISTS characters (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   drama_id INTEGER NOT NULL REFERENCES dramas(id) ON DELETE CASCADE,

@@ -11,12 +11,12 @@ export const shotOwnedBy = (db: Db, accountId: number, id: number) =>
     )
     .get(id, accountId) as ShotRow | undefined;
 
-/** Every shot of the drama, in order of their numbers. */
+/** Every shot of the drama, episode after episode, each episode's in order of their numbers. */
 export const shotsOfDrama = (db: Db, dramaId: number) =>
   db
     .prepare(
       `SELECT s.* FROM shots s JOIN episodes e ON e.id = s.episode_id
-       WHERE e.drama_id = ? ORDER BY s.shot_no, s.id`,
+       WHERE e.drama_id = ? ORDER BY e.episode_no, e.id, s.shot_no, s.id`,
     )
     .all(dramaId) as ShotRow[];
 

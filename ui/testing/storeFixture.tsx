@@ -1,9 +1,8 @@
 // What the rendered tests of the workspace's panes share: a store already
 // showing a drama, with every request it sends scripted, and a component that
-// renders a pane with the store's live state. Feature tests make their stores
+// renders a pane as the frame does. Feature tests make their stores
 // through here too, as the frame does, so no feature folder imports the frame.
 
-import { useStore } from "../widgets/useStore";
 import { createWorkspaceStore } from "../workspace/frame/wiring";
 import { sameId, type DramaRecord, type Id, type ShotRecord } from "../workspace/model/records";
 import type { ViewProps, WorkspaceStore } from "../workspace/model/store";
@@ -71,9 +70,8 @@ export async function arrive(
 
 type Pane = (props: ViewProps) => React.ReactNode;
 
-/** Renders `view` with the store's live state, as the frame does. */
+/** Renders `view` as the frame does: given only the store, it reads and follows its own pieces. */
 export function Live({ store, view }: { store: WorkspaceStore; view: Pane }) {
-  const state = useStore(store);
   const View = view;
-  return <View store={store} state={state} />;
+  return <View store={store} />;
 }

@@ -1,19 +1,16 @@
 import { episodesOf } from "../model/selectors";
-import type { WorkspaceState } from "../model/state";
-import type { WorkspaceStore } from "../model/store";
+import type { ViewProps } from "../model/store";
 import { pressable } from "../../widgets/pressable";
 import { useModalDialog } from "../../widgets/useModalDialog";
+import { useSelected } from "../../widgets/useStore";
 import { closeAddDialog, setSynopsis, submitEpisode, suggestSynopsis } from "./addEpisode";
 
 /** A new episode from a one-sentence synopsis, which the service can propose. */
-export function AddEpisodeDialog({
-  store,
-  state,
-}: {
-  store: WorkspaceStore;
-  state: WorkspaceState;
-}) {
-  const { addingEpisode, suggesting } = state;
+export function AddEpisodeDialog({ store }: ViewProps) {
+  const addingEpisode = useSelected(store, (s) => s.addingEpisode);
+  const suggesting = useSelected(store, (s) => s.suggesting);
+  const synopsis = useSelected(store, (s) => s.synopsisText);
+  const episodeCount = useSelected(store, (s) => episodesOf(s).length);
   // The text area takes focus on opening, whether opened by mouse or key, as it always did.
   const { titleId, dialogProps } = useModalDialog({
     onCancel: () => closeAddDialog(store),
@@ -31,7 +28,7 @@ export function AddEpisodeDialog({
       }}
     >
       <div className="modal" {...dialogProps}>
-        <h2 id={titleId}>✨ 加第 {episodesOf(state).length + 1} 集</h2>
+        <h2 id={titleId}>✨ 加第 {episodeCount + 1} 集</h2>
         <div className="fld">
           <label style={{ display: "flex", alignItems: "center" }}>
             这一集剧情(一句话)
@@ -52,7 +49,7 @@ export function AddEpisodeDialog({
           <textarea
             className="ta"
             aria-label="这一集剧情(一句话)"
-            value={state.synopsisText}
+            value={synopsis}
             placeholder="自己写一句,或点右上「让 AI 帮我想」根据上一集续写"
             onChange={(e) => setSynopsis(store, e.target.value)}
           />

@@ -28,60 +28,57 @@ import {
  * It reads only the episode list and the selections, and each shot row only its own image
  * entry, so a poll answer for one shot redraws that one row, not the tree.
  */
-export const EpisodeTree = memo(
-  function EpisodeTree({ store }: ViewProps) {
-    const episodes = useSelected(store, episodesOf);
-    const title = useSelected(store, (s) => s.dramaRecord?.title);
-    const selectedEpisode = useSelected(store, (s) => s.selectedEpisodeIndex);
-    const selectedShot = useSelected(store, (s) => s.selectedShotIndex);
-    const arrivedEpisodes = useSelected(store, (s) => s.arrivedEpisodes);
-    const written = episodes.filter(isWritten).length;
-    // The episode rows are one Tab stop, the open episode's shot rows another.
-    const episodeList = useRoving("episodes", episodes.length, selectedEpisode);
-    const openShots = useSelected(store, (s) => shotsOf(currentEpisode(s))?.length ?? 0);
-    const shotList = useRoving("shots", openShots, selectedShot);
-    return (
-      <nav className="tree" aria-label="分集">
-        <div className="tree-drama">
-          <span className="td-ic">🎬</span>
-          <span className="td-name">{title}</span>
-          <span className="td-badge">{episodes.length} 集</span>
+export const EpisodeTree = memo(function EpisodeTree({ store }: ViewProps) {
+  const episodes = useSelected(store, episodesOf);
+  const title = useSelected(store, (s) => s.dramaRecord?.title);
+  const selectedEpisode = useSelected(store, (s) => s.selectedEpisodeIndex);
+  const selectedShot = useSelected(store, (s) => s.selectedShotIndex);
+  const arrivedEpisodes = useSelected(store, (s) => s.arrivedEpisodes);
+  const written = episodes.filter(isWritten).length;
+  // The episode rows are one Tab stop, the open episode's shot rows another.
+  const episodeList = useRoving("episodes", episodes.length, selectedEpisode);
+  const openShots = useSelected(store, (s) => shotsOf(currentEpisode(s))?.length ?? 0);
+  const shotList = useRoving("shots", openShots, selectedShot);
+  return (
+    <nav className="tree" aria-label="分集">
+      <div className="tree-drama">
+        <span className="td-ic">🎬</span>
+        <span className="td-name">{title}</span>
+        <span className="td-badge">{episodes.length} 集</span>
+      </div>
+      {episodes.some(isBusy) && (
+        <div className="ep-progress" role="status">
+          <span className="epp-spin">⟳</span>
+          {" AI 正在创作剧本 "}
+          {written}/{episodes.length}
+          {" 集…"}
         </div>
-        {episodes.some(isBusy) && (
-          <div className="ep-progress" role="status">
-            <span className="epp-spin">⟳</span>
-            {" AI 正在创作剧本 "}
-            {written}/{episodes.length}
-            {" 集…"}
-          </div>
-        )}
-        {episodes.map((episode, position) => (
-          <EpisodeBlock
-            key={position}
-            store={store}
-            episode={episode}
-            position={position}
-            open={position === selectedEpisode}
-            roving={episodeList.keys}
-            tabStop={position === episodeList.stop}
-            shotKeys={shotList.keys}
-            shotStop={position === selectedEpisode ? shotList.stop : -1}
-            arrived={arrivedEpisodes.has(idKey(episode.id))}
-            // Only the open episode lists its shots; the others keep their props.
-            selectedShotIndex={position === selectedEpisode ? selectedShot : -1}
-          />
-        ))}
-        <div className="ep-add" {...pressable(() => openAddDialog(store))}>
-          <span className="ea-ic" aria-hidden="true">
-            ＋
-          </span>{" "}
-          加下一集
-        </div>
-      </nav>
-    );
-  },
-  (before, after) => before.store === after.store,
-);
+      )}
+      {episodes.map((episode, position) => (
+        <EpisodeBlock
+          key={position}
+          store={store}
+          episode={episode}
+          position={position}
+          open={position === selectedEpisode}
+          roving={episodeList.keys}
+          tabStop={position === episodeList.stop}
+          shotKeys={shotList.keys}
+          shotStop={position === selectedEpisode ? shotList.stop : -1}
+          arrived={arrivedEpisodes.has(idKey(episode.id))}
+          // Only the open episode lists its shots; the others keep their props.
+          selectedShotIndex={position === selectedEpisode ? selectedShot : -1}
+        />
+      ))}
+      <div className="ep-add" {...pressable(() => openAddDialog(store))}>
+        <span className="ea-ic" aria-hidden="true">
+          ＋
+        </span>{" "}
+        加下一集
+      </div>
+    </nav>
+  );
+});
 
 interface EpisodeBlockProps {
   store: WorkspaceStore;

@@ -1,13 +1,17 @@
 import type { KeyboardEvent, MouseEvent } from "react";
-import { PALETTE_ACTIONS, shotAction, type WorkspaceAction } from "../model/actions";
+import { runnablePaletteActions, shotAction, type WorkspaceAction } from "../model/actions";
 import { currentShots } from "../model/selectors";
 import type { ViewProps } from "../model/store";
 import { rovingItem, useRoving } from "../../widgets/useRoving";
 import { useModalDialog } from "../../widgets/useModalDialog";
+import { useSelected } from "../../widgets/useStore";
 import { paletteShots } from "./paletteSearch";
 
 /** The search-and-command overlay opened from the top bar's search box. */
-export function CommandPalette({ store, state }: ViewProps) {
+export function CommandPalette({ store }: ViewProps) {
+  const query = useSelected(store, (s) => s.paletteQuery);
+  const shots = useSelected(store, currentShots);
+  const commands = useSelected(store, runnablePaletteActions);
   const close = () => store.setPalette(false);
   // The field takes focus on opening, as it always did; Escape closes.
   const { dialogProps } = useModalDialog({ onCancel: close, fieldFocus: "always" });
@@ -18,14 +22,8 @@ export function CommandPalette({ store, state }: ViewProps) {
     close();
     action.perform(store);
   };
-  const results = paletteShots(currentShots(state), state.paletteQuery);
-  const items = [
-    ...PALETTE_ACTIONS.filter((action) => action.enabled(state)),
-    ...(state.paletteQuery === ""
-      ? []
-      : results.map(({ position, label }) => shotAction(position, label))),
-  ];
-  const commands = items.length - (state.paletteQuery === "" ? 0 : results.length);
+  const results = paletteShots(shots, query);
+  const items = [...commands, ...results.map(({ position, label }) => shotAction(position, label))];
   // The results are one Tab stop; arrow keys move along them (also down from the field).
   const roving = useRoving("palette", items.length);
   const toResults = (e: KeyboardEvent) => {
@@ -53,7 +51,7 @@ export function CommandPalette({ store, state }: ViewProps) {
         <div className="si">
           <span aria-hidden="true">🔍</span>
           <input
-            value={state.paletteQuery}
+            value={query}
             placeholder="搜索分镜 / 人物,或输入命令…"
             aria-label="搜索分镜 / 人物,或输入命令"
             onChange={(e) => store.setPaletteQuery(e.target.value)}
@@ -65,11 +63,11 @@ export function CommandPalette({ store, state }: ViewProps) {
         </div>
         <div className="res">
           <div className="grp">快捷操作</div>
-          {items.slice(0, commands).map((action, position) => item(action, position))}
-          {state.paletteQuery !== "" && (
+          {commands.map((action, position) => item(action, position))}
+          {query !== "" && (
             <>
               <div className="grp">分镜</div>
-              {items.slice(commands).map((action, i) => item(action, commands + i))}
+              {items.slice(commands.length).map((action, i) => item(action, commands.length + i))}
             </>
           )}
         </div>

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import type { Id, ShellKeeping } from "../../core/api";
 import "../../styles/workspace.css";
-import { useStore } from "../../widgets/useStore";
+import { useSelected } from "../../widgets/useStore";
 import { AddEpisodeDialog } from "../episodes/AddEpisodeDialog";
 import { EpisodeTree } from "../episodes/EpisodeTree";
 import { idKey } from "../model/records";
@@ -49,9 +49,15 @@ function Workspace(props: DramaWorkspaceProps) {
     }),
   );
   useEffect(() => store.mount(), [store]);
-  const state = useStore(store);
+  // The frame reads only what it lays out; each part reads its own pieces, so a change
+  // (a poll's new image, a keystroke) redraws the parts that show it, not the frame.
+  const loading = useSelected(store, (s) => s.loading);
+  const found = useSelected(store, (s) => s.dramaRecord !== null);
+  const view = viewOf(useSelected(store, (s) => s.currentView));
+  const paletteOpen = useSelected(store, (s) => s.paletteOpen);
+  const addDialogOpen = useSelected(store, (s) => s.addDialogOpen);
 
-  if (state.loading) {
+  if (loading) {
     return (
       <div className="wb-root">
         <div className="center" style={{ height: "70vh" }}>
@@ -60,8 +66,7 @@ function Workspace(props: DramaWorkspaceProps) {
       </div>
     );
   }
-  const record = state.dramaRecord;
-  if (!record) {
+  if (!found) {
     return (
       <div className="wb-root">
         <div style={{ padding: 30 }}>
@@ -73,29 +78,28 @@ function Workspace(props: DramaWorkspaceProps) {
       </div>
     );
   }
-  const view = viewOf(state.currentView);
   return (
     <div className="wb-root">
-      <TopBar store={store} state={state} record={record} balance={balance} />
+      <TopBar store={store} balance={balance} />
       <div className="shell">
         <aside className="pane nav" aria-label="分集与分镜">
-          <EpisodeTree store={store} state={state} />
+          <EpisodeTree store={store} />
         </aside>
         <main className="work">
-          <ViewTabs store={store} state={state} />
+          <ViewTabs store={store} />
           {/* A pane of its own per view, so that each view opens at its top. */}
           {/* Focusable, so that the keyboard scrolls a view with nothing to focus in it. */}
           <div className="wbody" key={view.id} tabIndex={0} role="region" aria-label={view.tab}>
-            <view.Body store={store} state={state} />
+            <view.Body store={store} />
           </div>
         </main>
         <aside className="pane insp" aria-label="详情">
-          <view.Inspector store={store} state={state} />
+          <view.Inspector store={store} />
         </aside>
       </div>
-      <TaskDock store={store} state={state} />
-      {state.paletteOpen && <CommandPalette store={store} state={state} />}
-      {state.addDialogOpen && <AddEpisodeDialog store={store} state={state} />}
+      <TaskDock store={store} />
+      {paletteOpen && <CommandPalette store={store} />}
+      {addDialogOpen && <AddEpisodeDialog store={store} />}
     </div>
   );
 }

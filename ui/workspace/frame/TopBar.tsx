@@ -1,21 +1,20 @@
 import { formatYuan } from "../../core/session";
 import { ACTIONS } from "../model/actions";
-import type { DramaRecord } from "../model/records";
 import { episodeHeading } from "../model/selectors";
-import type { WorkspaceState } from "../model/state";
 import type { WorkspaceStore } from "../model/store";
 import { pressable } from "../../widgets/pressable";
+import { useSelected } from "../../widgets/useStore";
 import { ActionButton } from "./ActionButton";
 
 export interface TopBarProps {
   store: WorkspaceStore;
-  state: WorkspaceState;
-  record: DramaRecord;
   balance: number;
 }
 
 /** The workspace's top bar: the way back, the crumb, the palette's search box, the balance and "一键出图". */
-export function TopBar({ store, state, record, balance }: TopBarProps) {
+export function TopBar({ store, balance }: TopBarProps) {
+  const title = useSelected(store, (s) => s.dramaRecord?.title);
+  const heading = useSelected(store, episodeHeading);
   return (
     <header className="top">
       <div className="brand" {...pressable(() => store.back())}>
@@ -25,9 +24,9 @@ export function TopBar({ store, state, record, balance }: TopBarProps) {
         短剧工作台
       </div>
       <div className="crumb">
-        <b {...pressable(() => store.back())}>{record.title}</b>
+        <b {...pressable(() => store.back())}>{title}</b>
         <span className="sep">/</span>
-        <span className="ep">{episodeHeading(state)}</span>
+        <span className="ep">{heading}</span>
       </div>
       <div className="sp" />
       {/* Enter on the focused box is its click; no key opens the palette from elsewhere. */}
@@ -46,7 +45,7 @@ export function TopBar({ store, state, record, balance }: TopBarProps) {
       <div className="cost" role="status">
         余额 <b>{formatYuan(balance)}</b>
       </div>
-      <ActionButton action={ACTIONS.generateAllImages} short store={store} state={state} />
+      <ActionButton action={ACTIONS.generateAllImages} short store={store} />
     </header>
   );
 }

@@ -1,7 +1,8 @@
 // Which parts of the workspace redraw on a store change. On a board of
 // hundreds of shots, one poll answer must redraw one card and one shot row of
-// the tree, not the whole board and tree. Every card and row draws its caption through
-// a helper, so counting the helper's calls per shot counts the redraws.
+// the tree, not the whole board and tree, and not the frame around them. Every card and
+// row draws its caption through a helper, and the frame looks up the open view, so
+// counting the helpers' calls counts the redraws.
 
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
@@ -15,6 +16,7 @@ const seen = vi.hoisted(() => ({
   cards: [] as string[],
   shotRows: [] as string[],
   episodeRows: [] as string[],
+  frames: [] as string[],
 }));
 
 vi.mock("./wiring", async (importOriginal) => {
@@ -23,6 +25,17 @@ vi.mock("./wiring", async (importOriginal) => {
     ...real,
     createWorkspaceStore: (...args: Parameters<typeof real.createWorkspaceStore>) =>
       (seen.store = real.createWorkspaceStore(...args)),
+  };
+});
+
+vi.mock("./views", async (importOriginal) => {
+  const real = await importOriginal<typeof import("./views")>();
+  return {
+    ...real,
+    viewOf: (id: Parameters<typeof real.viewOf>[0]) => {
+      seen.frames.push(id);
+      return real.viewOf(id);
+    },
   };
 });
 
@@ -87,27 +100,42 @@ function clearSeen() {
   seen.cards.length = 0;
   seen.shotRows.length = 0;
   seen.episodeRows.length = 0;
+  seen.frames.length = 0;
 }
 
 describe("redraw scope on the board", () => {
-  it("one shot's image state redraws that shot's card and tree row only", async () => {
+  it("one shot's image job redraws that shot's card, its tree row and the dock, not the frame", async () => {
     const { container, store } = await boardShown();
     clearSeen();
-    act(() => store.setShotImage("s3", { status: "generating" }));
+    // As a start does: the image, its entry at the dock's head, the dock opened.
+    act(() => {
+      store.setShotImage("s3", { status: "generating" });
+      store.pushTask({ id: "s3", title: "镜头 4 — 分镜图", state: "run" });
+      store.openDock();
+    });
     expect(container.querySelectorAll(".board .card")[3].querySelector(".gen-ov")).not.toBeNull();
     expect(seen.cards).toEqual(["s3"]);
     expect(seen.shotRows).toEqual(["s3"]);
     expect(seen.episodeRows).toEqual([]); // each shot row reads its own image entry
+    expect(seen.frames).toEqual([]); // the top bar, the tabs and the panes stay as drawn
     const dot = () => container.querySelectorAll(".shot-row .sr-dot")[3].className;
     expect(dot()).toBe("sr-dot gen");
+    const entry = () => container.querySelector(".dock .job")?.className;
+    expect(entry()).toBe("job run");
 
     clearSeen();
-    act(() => store.setShotImage("s3", { status: "done", image: "/media/s3.png" }));
+    // As a poll's answer does: the image, and its entry marked done.
+    act(() => {
+      store.setShotImage("s3", { status: "done", image: "/media/s3.png" });
+      store.setTaskState("s3", "done");
+    });
     expect(container.querySelectorAll(".board .card")[3].querySelector("img")).not.toBeNull();
     expect(dot()).toBe("sr-dot approved");
+    expect(entry()).toBe("job done");
     expect(seen.cards).toEqual(["s3"]);
     expect(seen.shotRows).toEqual(["s3"]);
     expect(seen.episodeRows).toEqual([]);
+    expect(seen.frames).toEqual([]);
   });
 
   it("selecting a shot redraws the cards and rows it leaves and enters", async () => {

@@ -76,6 +76,25 @@ export const PALETTE_ACTIONS: readonly WorkspaceAction[] = [
   ACTIONS.openBible,
 ];
 
+/**
+ * The commands of `actions` that can run in a state, as a selector: the same list while the
+ * same ones can, so that a component reading it redraws only when that changes.
+ */
+export function runnableAmong(
+  actions: readonly WorkspaceAction[],
+): (state: WorkspaceState) => readonly WorkspaceAction[] {
+  let last: readonly WorkspaceAction[] = [];
+  return (state) => {
+    const runnable = actions.filter((action) => action.enabled(state));
+    const same = runnable.length === last.length && runnable.every((a, i) => a === last[i]);
+    if (!same) last = runnable;
+    return last;
+  };
+}
+
+/** The palette's quick commands that can run now. */
+export const runnablePaletteActions = runnableAmong(PALETTE_ACTIONS);
+
 /** A view's tab. */
 export function viewAction(view: View, label: string): WorkspaceAction {
   return {

@@ -1,8 +1,15 @@
 // Values derived from the workspace state. Pure, so components and actions
 // compute them from whichever state they hold.
 
-import type { WorkspaceState } from "./state";
-import { shotsOf, type EpisodeRecord, type ShotRecord } from "./records";
+import type { UnsavedNote, WorkspaceState } from "./state";
+import {
+  idKey,
+  shotKey,
+  shotsOf,
+  type EpisodeRecord,
+  type ImageState,
+  type ShotRecord,
+} from "./records";
 
 // A field of the wrong type reads as absent, so an odd reply cannot crash the screen.
 function listOf<T>(value: T[] | undefined): T[] | undefined {
@@ -34,8 +41,24 @@ export function selectedShot(state: WorkspaceState): ShotRecord | undefined {
   return currentShots(state)[state.selectedShotIndex];
 }
 
+/** The selected shot's image entry; none without a selected shot or an entry. */
+export function selectedShotImage(state: WorkspaceState): ImageState | undefined {
+  const shot = selectedShot(state);
+  return shot && state.shotImages[idKey(shotKey(shot))];
+}
+
 export function runningCount(state: WorkspaceState): number {
   return state.tasks.filter((t) => t.state === "run").length;
+}
+
+export function doneCount(state: WorkspaceState): number {
+  return state.tasks.filter((t) => t.state === "done").length;
+}
+
+/** What is said of the current episode's text the service does not hold yet. */
+export function currentScriptNote(state: WorkspaceState): UnsavedNote | undefined {
+  const episode = currentEpisode(state);
+  return episode && state.scriptNotes[idKey(episode.id)];
 }
 
 /** "第 1 集" stands in for an episode without a title in the crumb and the script view. */

@@ -3,8 +3,9 @@
 // How the pieces fit:
 // - `WorkspaceStore` holds the state shown on screen (`WorkspaceState`, state.ts),
 //   the fields that are not shown (`lastEpisodeStatuses`, the polls in
-//   `pollTimers`) and the core actions every feature uses. Components read it
-//   through `useStore` (widgets/useStore.ts) and call actions; they hold no workspace logic.
+//   `pollTimers`) and the core actions every feature uses. Components read only
+//   the pieces they show (`useSelected`, `useKeyed`, widgets/useStore.ts), so a
+//   change redraws what shows it, and call actions; they hold no workspace logic.
 // - Feature actions are plain functions taking the store as their first
 //   parameter, in their feature's folder (script/, episodes/, images/,
 //   people/); they never edit this file. The entry points shared by the top
@@ -68,10 +69,9 @@ export interface WorkspaceApi {
   auth: Pick<ApiClient["auth"], "balance">;
 }
 
-/** What every view and every inspector of the workspace takes. */
+/** What every view and every inspector of the workspace takes; each reads its own pieces. */
 export interface ViewProps {
   store: WorkspaceStore;
-  state: WorkspaceState;
 }
 
 /** The feature actions the core's own rules run; see the note at the top. */

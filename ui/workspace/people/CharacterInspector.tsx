@@ -6,13 +6,14 @@ import { imageOf, isGenerating } from "../images/imageStates";
 import { RemoteImage } from "../images/RemoteImage";
 import { idKey } from "../model/records";
 import type { ViewProps } from "../model/store";
+import { useSelected } from "../../widgets/useStore";
 import { inspectedCharacter, roleLine } from "./characters";
 
 /** Inspector of the "people" view, for the inspected character. */
-export function CharacterInspector({ store, state }: ViewProps) {
-  const character = inspectedCharacter(state);
+export function CharacterInspector({ store }: ViewProps) {
+  const character = useSelected(store, inspectedCharacter);
+  const entry = useSelected(store, (s) => character && s.portraits[idKey(character.id)]);
   if (!character) return <div className="empty-hint">还没有人物</div>;
-  const entry = state.portraits[idKey(character.id)];
   const image = imageOf(entry);
   const generating = isGenerating(entry);
   const start = () => void startPortrait(store, character.id);

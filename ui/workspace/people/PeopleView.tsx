@@ -6,11 +6,15 @@ import { imageOf, isGenerating } from "../images/imageStates";
 import { idKey, sameId, type CharacterRecord, type ImageState } from "../model/records";
 import type { ViewProps } from "../model/store";
 import { rovingItem, useRoving } from "../../widgets/useRoving";
+import { useSelected } from "../../widgets/useStore";
 import { extractCharacters, roleLine } from "./characters";
 
 /** The "people" view: the character cards, or the way to extract them. */
-export function PeopleView({ store, state }: ViewProps) {
-  const { characterList: characters, portraits, selectedCharacterId, extracting } = state;
+export function PeopleView({ store }: ViewProps) {
+  const characters = useSelected(store, (s) => s.characterList);
+  const portraits = useSelected(store, (s) => s.portraits);
+  const selectedCharacterId = useSelected(store, (s) => s.selectedCharacterId);
+  const extracting = useSelected(store, (s) => s.extracting);
   const selected = characters.findIndex((c) => sameId(c.id, selectedCharacterId));
   // The cards are one Tab stop; arrow keys move along them, Enter selects.
   const roving = useRoving("people", characters.length, selected);

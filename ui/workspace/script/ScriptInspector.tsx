@@ -1,36 +1,32 @@
 import { currentShots, episodeHeading } from "../model/selectors";
-import type { WorkspaceState } from "../model/state";
-import type { WorkspaceStore } from "../model/store";
+import type { ViewProps } from "../model/store";
+import { useSelected } from "../../widgets/useStore";
 import { firstSceneHeading, screenplayLineCount } from "./screenplayStats";
 import { SplitButton } from "./SplitButton";
 
 /** Inspector of the "script" view: the screenplay's size and state. */
-export function ScriptInspector({
-  store,
-  state,
-}: {
-  store: WorkspaceStore;
-  state: WorkspaceState;
-}) {
-  const hasScript = state.scriptText !== "";
+export function ScriptInspector({ store }: ViewProps) {
+  const heading = useSelected(store, episodeHeading);
+  const text = useSelected(store, (s) => s.scriptText);
+  const shotCount = useSelected(store, (s) => currentShots(s).length);
+  const hasScript = text !== "";
   return (
     <>
       <div className="ih">
         <div className="t">
-          <h3>{episodeHeading(state)}</h3>
+          <h3>{heading}</h3>
         </div>
         <div className="sub">本集剧本</div>
       </div>
       <div className="ibody">
         <div className="fld">
           <label>当前场次</label>
-          <div className="ins-text">{firstSceneHeading(state.scriptText) ?? "—"}</div>
+          <div className="ins-text">{firstSceneHeading(text) ?? "—"}</div>
         </div>
         <div className="fld">
           <label>剧本规模</label>
           <div className="ins-kv">
-            <b>{screenplayLineCount(state.scriptText)}</b> 行 · <b>{currentShots(state).length}</b>{" "}
-            分镜
+            <b>{screenplayLineCount(text)}</b> 行 · <b>{shotCount}</b> 分镜
           </div>
         </div>
         <div className="fld">
@@ -40,7 +36,7 @@ export function ScriptInspector({
       </div>
       {hasScript && (
         <div className="if">
-          <SplitButton store={store} state={state} className="b pri" style={{ width: "100%" }} />
+          <SplitButton store={store} className="b pri" style={{ width: "100%" }} />
         </div>
       )}
     </>

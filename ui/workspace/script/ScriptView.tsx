@@ -1,9 +1,8 @@
 import { useMemo } from "react";
 import { renderScriptDoc } from "../../text/render";
-import { idKey } from "../model/records";
-import { currentEpisode, episodeHeading } from "../model/selectors";
-import type { WorkspaceState } from "../model/state";
-import type { WorkspaceStore } from "../model/store";
+import { currentScriptNote, episodeHeading } from "../model/selectors";
+import type { ViewProps } from "../model/store";
+import { useSelected } from "../../widgets/useStore";
 import {
   discardDraft,
   editScript,
@@ -17,21 +16,20 @@ import { unsavedNoteText } from "./scriptNotes";
 import { screenplayLineCount } from "./screenplayStats";
 import { SplitButton } from "./SplitButton";
 
-interface Props {
-  store: WorkspaceStore;
-  state: WorkspaceState;
-}
-
 /** The "script" view: no screenplay yet, the rendered screenplay, or the raw-text editor. */
-export function ScriptView({ store, state }: Props) {
-  const { scriptText, scriptEditing, scriptGenerating } = state;
+export function ScriptView({ store }: ViewProps) {
+  const scriptText = useSelected(store, (s) => s.scriptText);
+  const scriptEditing = useSelected(store, (s) => s.scriptEditing);
+  const scriptGenerating = useSelected(store, (s) => s.scriptGenerating);
+  const heading = useSelected(store, episodeHeading);
+  const missingFace = useSelected(store, missingScriptFace);
   const hasScript = scriptText !== "";
   // Neither the paid generate button nor "未生成" while the text is loading or failed to.
-  const generateShown = hasScript || missingScriptFace(state) === "none";
+  const generateShown = hasScript || missingFace === "none";
   return (
     <div className="swrap">
       <div className="script-bar">
-        <span className="sb-title">{episodeHeading(state)} · 剧本</span>
+        <span className="sb-title">{heading} · 剧本</span>
         <span className="sb-sub">
           {hasScript ? `${screenplayLineCount(scriptText)} 行` : generateShown ? "未生成" : ""}
         </span>
@@ -50,15 +48,15 @@ export function ScriptView({ store, state }: Props) {
             {generateLabel(hasScript, scriptGenerating)}
           </button>
         )}
-        {hasScript && <SplitButton store={store} state={state} className="tbtn go" />}
+        {hasScript && <SplitButton store={store} className="tbtn go" />}
       </div>
-      <UnsavedNote store={store} state={state} />
+      <UnsavedNote store={store} />
       {!hasScript ? (
-        <MissingScript store={store} state={state} />
+        <MissingScript store={store} face={missingFace} generating={scriptGenerating} />
       ) : scriptEditing ? (
         <textarea
           className="script-editor"
-          aria-label={`${episodeHeading(state)} · 剧本原文`}
+          aria-label={`${heading} · 剧本原文`}
           value={scriptText}
           onChange={(e) => editScript(store, e.target.value)}
           onBlur={(e) => void saveScriptOnBlur(store, e.currentTarget.value)}
@@ -71,9 +69,8 @@ export function ScriptView({ store, state }: Props) {
 }
 
 /** Text the service does not hold yet: since when, why, and a way to throw it away. */
-function UnsavedNote({ store, state }: Props) {
-  const episode = currentEpisode(state);
-  const note = episode ? state.scriptNotes[idKey(episode.id)] : undefined;
+function UnsavedNote({ store }: ViewProps) {
+  const note = useSelected(store, currentScriptNote);
   const text = note ? unsavedNoteText(note) : undefined;
   if (!note || text === undefined) return null;
   return (
@@ -87,8 +84,11 @@ function UnsavedNote({ store, state }: Props) {
 }
 
 /** No text to show: none written yet, still loading, or the fetch failed. */
-function MissingScript({ store, state }: Props) {
-  const face = missingScriptFace(state);
+function MissingScript({
+  store,
+  face,
+  generating,
+}: ViewProps & { face: ReturnType<typeof missingScriptFace>; generating: boolean }) {
   if (face === "failed") {
     return (
       <div className="empty-hint script-failed" style={{ padding: 50 }}>
@@ -103,7 +103,7 @@ function MissingScript({ store, state }: Props) {
     <div className="empty-hint" style={{ padding: 50 }}>
       {face === "loading"
         ? "正在载入本集剧本…"
-        : state.scriptGenerating
+        : generating
           ? "AI 正在根据世界观和本集大纲撰写完整剧本…"
           : "本集还没有剧本。点上方「AI 生成本集剧本」,AI 会写出场次、对白、旁白、动作的完整剧本。"}
     </div>

@@ -1,16 +1,15 @@
 import type { CSSProperties } from "react";
-import type { WorkspaceState } from "../model/state";
 import type { WorkspaceStore } from "../model/store";
+import { useSelected } from "../../widgets/useStore";
 import { splitIntoShots } from "./screenplay";
 
 /** "切分成分镜 →", in the script bar and in the inspector; disabled while the split runs. */
 export function SplitButton(props: {
   store: WorkspaceStore;
-  state: WorkspaceState;
   className: string;
   style?: CSSProperties;
 }) {
-  const { splitting } = props.state;
+  const splitting = useSelected(props.store, (s) => s.splitting);
   return (
     <button
       className={props.className}

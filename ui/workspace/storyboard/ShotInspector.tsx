@@ -4,14 +4,15 @@ import { ImageFace } from "../images/ImageFace";
 import { startShotImage } from "../images/imageJobs";
 import { imageOf, isGenerating } from "../images/imageStates";
 import { idKey, shotKey } from "../model/records";
-import { selectedShot } from "../model/selectors";
+import { selectedShot, selectedShotImage } from "../model/selectors";
 import type { ViewProps } from "../model/store";
+import { useSelected } from "../../widgets/useStore";
 
 /** Inspector of the "board" and "video" views, for the selected shot. */
-export function ShotInspector({ store, state }: ViewProps) {
-  const shot = selectedShot(state);
+export function ShotInspector({ store }: ViewProps) {
+  const shot = useSelected(store, selectedShot);
+  const entry = useSelected(store, selectedShotImage);
   if (!shot) return <div className="empty-hint">选择一个分镜</div>;
-  const entry = state.shotImages[idKey(shotKey(shot))];
   const image = imageOf(entry);
   const generating = isGenerating(entry);
   const placeholder = (

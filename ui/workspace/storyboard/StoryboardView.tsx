@@ -14,35 +14,32 @@ import { sceneExcerpt, shotNoText, thumbCycleClass } from "./shotFaces";
  * and the selection, and each card only its own image entry, so a poll answer for one shot
  * redraws that one card, not the board (a drama's board may hold hundreds of shots).
  */
-export const StoryboardView = memo(
-  function StoryboardView({ store }: ViewProps) {
-    const shots = useSelected(store, currentShots);
-    const selectedIndex = useSelected(store, (s) => s.selectedShotIndex);
-    // The cards are one Tab stop; arrow keys move along them, Enter selects.
-    const roving = useRoving("board", shots.length, selectedIndex);
-    return (
-      <>
-        <div className="sec">
-          <h2>场次 1 · 分镜</h2>
-          <span className="mt">{shots.length} 个分镜</span>
-        </div>
-        <div className="board">
-          {runStarts(shots.length).map((from) => (
-            <CardRun
-              key={from}
-              shots={shots}
-              from={from}
-              store={store}
-              roving={roving.keys}
-              stop={inRun(roving.stop, from)}
-            />
-          ))}
-        </div>
-      </>
-    );
-  },
-  (before, after) => before.store === after.store,
-);
+export const StoryboardView = memo(function StoryboardView({ store }: ViewProps) {
+  const shots = useSelected(store, currentShots);
+  const selectedIndex = useSelected(store, (s) => s.selectedShotIndex);
+  // The cards are one Tab stop; arrow keys move along them, Enter selects.
+  const roving = useRoving("board", shots.length, selectedIndex);
+  return (
+    <>
+      <div className="sec">
+        <h2>场次 1 · 分镜</h2>
+        <span className="mt">{shots.length} 个分镜</span>
+      </div>
+      <div className="board">
+        {runStarts(shots.length).map((from) => (
+          <CardRun
+            key={from}
+            shots={shots}
+            from={from}
+            store={store}
+            roving={roving.keys}
+            stop={inRun(roving.stop, from)}
+          />
+        ))}
+      </div>
+    </>
+  );
+});
 
 interface CardRunProps {
   shots: ShotRecord[];

@@ -65,7 +65,7 @@ describe("storyboard cards", () => {
   it("each card follows its own image entry and selection from the store, the board drawn once", async () => {
     const { store } = await showing(shots, images);
     // No live parent: whatever changes below, a card reads for itself.
-    const { container } = render(<StoryboardView store={store} state={store.getState()} />);
+    const { container } = render(<StoryboardView store={store} />);
     const card = (n: number) => container.querySelectorAll(".card")[n];
     act(() => store.setShotImage("b", { status: "done", image: "/media/b.png" }));
     expect(card(1).querySelector("img")?.getAttribute("src")).toBe("/media/b.png");

@@ -1,11 +1,14 @@
 import { doneImage, ImageFace } from "../images/ImageFace";
 import { currentShots } from "../model/selectors";
 import type { ViewProps } from "../model/store";
+import { useSelected } from "../../widgets/useStore";
 import { videoSegments } from "./videoSegments";
 
 /** The "video" view: how the shots will become segments; generation is not available yet. */
-export function VideoSegmentsView({ store, state }: ViewProps) {
-  const segments = videoSegments(currentShots(state), state.shotImages);
+export function VideoSegmentsView({ store }: ViewProps) {
+  const shots = useSelected(store, currentShots);
+  const images = useSelected(store, (s) => s.shotImages);
+  const segments = videoSegments(shots, images);
   return (
     <>
       <div className="sec">

@@ -6,11 +6,14 @@ import { characterAction } from "../model/actions";
 import { idKey } from "../model/records";
 import type { ViewProps } from "../model/store";
 import { rovingItem, useRoving } from "../../widgets/useRoving";
+import { useSelected } from "../../widgets/useStore";
 import { GenreTags } from "./GenreTags";
 
 /** Inspector of the "world" view; a character chip opens that character (model/actions.ts). */
-export function ProjectSummaryInspector({ store, state }: ViewProps) {
-  const { dramaRecord: drama, characterList: characters, portraits } = state;
+export function ProjectSummaryInspector({ store }: ViewProps) {
+  const drama = useSelected(store, (s) => s.dramaRecord);
+  const characters = useSelected(store, (s) => s.characterList);
+  const portraits = useSelected(store, (s) => s.portraits);
   // The chips are one Tab stop; arrow keys move along them, Enter opens the character.
   const roving = useRoving("chips", characters.length);
   if (!drama) return null;

@@ -1,11 +1,12 @@
 import { genresOf, textField } from "../../core/fields";
 import { renderBibleDoc } from "../../text/render";
 import type { ViewProps } from "../model/store";
+import { useSelected } from "../../widgets/useStore";
 import { GenreTags } from "./GenreTags";
 
 /** The "world" view: the drama's head and its world-setting document. Display only. */
-export function WorldView({ state }: ViewProps) {
-  const drama = state.dramaRecord;
+export function WorldView({ store }: ViewProps) {
+  const drama = useSelected(store, (s) => s.dramaRecord);
   if (!drama) return null;
   const genres = genresOf(drama.genre);
   const world = textField(drama.style_prompt);

@@ -6,13 +6,16 @@
 // element count is read too (after a collection), to tell our leaks from the engine's caches,
 // and each reading is taken apart per process (the window, the engine's web and network
 // processes) and per kind (anonymous, mapped files, shared memory), logged and in the rows.
+// The log also shows how long each ten cycles took, the web process's resident anonymous
+// memory at every reading, and one more reading 35 s after the cycles' one.
 // Usage (on an X display, in a network namespace of its own):
 //   node bench/window-memory.mjs [plotloom-desktop built with automation]
 // MEMORY_CYCLES (100), JOB_SOAK_MINUTES (10).
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { BENCH_BUILD, MINIMAL, PAGES, freshHome, sleep } from "./lib/env.mjs";
 import { accountWithDrama, call, startService } from "./lib/service.mjs";
-import { pssByProcess, pssMiB, treeOf } from "./lib/procs.mjs";
+import { pssByProcess, pssMiB, residentAnonMiB, treeOf } from "./lib/procs.mjs";
 import { click, clickText, closeWindow, openWindow, shows, signIn } from "./lib/window.mjs";
 import { waitFor } from "../e2e/window/webdriver.mjs";
 import { median, writeRows } from "./lib/results.mjs";
@@ -21,6 +24,7 @@ const binary = process.argv[2] ?? join(BENCH_BUILD, "plotloom-desktop");
 const CYCLES = Number(process.env.MEMORY_CYCLES ?? 100);
 const SOAK_MINUTES = Number(process.env.JOB_SOAK_MINUTES ?? 10);
 const SETTLE_MS = 5000;
+const LATER_MS = 35_000;
 // The soak: this many shots' first frames at once, PSS read every SOAK_SAMPLE_MS. The engine
 // collects garbage in bursts, so one reading may land anywhere on that sawtooth: the soak
 // compares the median of its last fifth with the median of its first fifth, which starts once
@@ -31,6 +35,13 @@ const IMAGE_POLL_MS = 8000;
 const log = (...parts) => console.log(`${new Date().toISOString().slice(11, 19)}`, ...parts);
 
 const programOf = ({ driver }) => treeOf(driver.child.pid).find((pid) => pid !== driver.child.pid);
+const webProcessOf = (win) =>
+  treeOf(programOf(win)).find((pid) =>
+    readFileSync(`/proc/${pid}/comm`, "utf8").startsWith("WebKitWebProces"),
+  );
+// The web process's own memory as the engine's memory watch counts it.
+const describeOwn = (win) =>
+  `web process resident anonymous ${residentAnonMiB(webProcessOf(win)).toFixed(0)} MiB`;
 
 // The processes of a window's tree by their part: the program itself comes first.
 const ROLES = {
@@ -107,7 +118,10 @@ const nodes = {};
 // Each process's part of the readings, by moment: processes.ours.open.web.anon, in MiB.
 const processes = { ours: {}, minimal: {} };
 try {
-  const account = await accountWithDrama({ episodes: EPISODES, shotsPerEpisode: 30 });
+  const account = await accountWithDrama({
+    episodes: EPISODES,
+    shotsPerEpisode: 30,
+  });
   const floor = await windowOf(MINIMAL, [
     "--automation",
     "--serve",
@@ -140,7 +154,7 @@ try {
       processes.minimal[when] = byRole(pssByProcess(programOf(floor)));
     }
     log(
-      `${when}: ours ${reading.ours.toFixed(0)} MiB (${describe(parts)}), minimal ${reading.minimal.toFixed(0)} MiB; anonymous ${reading.oursAnon.toFixed(0)} and ${reading.minimalAnon.toFixed(0)} MiB${soaking ? "" : `; ${nodes[when]} elements`}`,
+      `${when}: ours ${reading.ours.toFixed(0)} MiB (${describe(parts)}), minimal ${reading.minimal.toFixed(0)} MiB; anonymous ${reading.oursAnon.toFixed(0)} and ${reading.minimalAnon.toFixed(0)} MiB${soaking ? "" : `; ${nodes[when]} elements`}; ${describeOwn(win)}`,
     );
   };
   try {
@@ -151,15 +165,27 @@ try {
     await shows(session, ".wb-root .wh");
     await read("open");
 
+    // How long each ten cycles took: a release of memory that costs the page its caches
+    // shows as slower use here.
+    let tenStart = Date.now();
     for (let cycle = 0; cycle < CYCLES; cycle++) {
       await useCycle(session, cycle, EPISODES);
-      if (cycle === WARM_CYCLES - 1) await read("warm");
-      else if (cycle % 10 === 9)
+      if (cycle % 10 === 9) {
+        const took = ((Date.now() - tenStart) / 1000).toFixed(1);
         log(
-          `cycle ${cycle + 1}: ours ${pssMiB(programOf(win)).toFixed(0)} MiB, anonymous ${pssMiB(programOf(win), "Pss_Anon").toFixed(0)} MiB`,
+          `cycle ${cycle + 1} (last ten took ${took} s): ours ${pssMiB(programOf(win)).toFixed(0)} MiB, anonymous ${pssMiB(programOf(win), "Pss_Anon").toFixed(0)} MiB; ${describeOwn(win)}`,
         );
+      }
+      if (cycle === WARM_CYCLES - 1) await read("warm");
+      if (cycle % 10 === 9) tenStart = Date.now();
     }
     await read("cycles");
+    // What the engine releases on its own shortly after the reading above: a memory watch of
+    // the web process looks on a period of its own (30 s where one is set), logged only.
+    await sleep(LATER_MS);
+    log(
+      `cycles + ${LATER_MS / 1000} s: ours ${pssMiB(programOf(win)).toFixed(0)} MiB (${describe(byRole(pssByProcess(programOf(win))))}); ${describeOwn(win)}`,
+    );
 
     // Shot image jobs polling through a quiet spell, on the board with their spinners.
     await session.execute("document.querySelector('.wh .tab:nth-child(3)').click()");
@@ -272,7 +298,10 @@ writeRows("window-memory", [
     unit: "×",
     lowerIsBetter: true,
     ours: { label: LABEL, samples: ratio(anon.ours, "soakEnd", "soakStart") },
-    comparator: { label: FLOOR, samples: ratio(anon.minimal, "soakEnd", "soakStart") },
+    comparator: {
+      label: FLOOR,
+      samples: ratio(anon.minimal, "soakEnd", "soakStart"),
+    },
     target: null,
   },
   ...["open", "warm"].map((before) => ({
@@ -280,7 +309,10 @@ writeRows("window-memory", [
     unit: "×",
     lowerIsBetter: true,
     ours: { label: LABEL, samples: ratio(anon.ours, "cycles", before) },
-    comparator: { label: FLOOR, samples: ratio(anon.minimal, "cycles", before) },
+    comparator: {
+      label: FLOOR,
+      samples: ratio(anon.minimal, "cycles", before),
+    },
     target: null,
   })),
   ...Object.entries(ROLE_NAMES).flatMap(([role, name]) =>
@@ -292,7 +324,10 @@ writeRows("window-memory", [
       figure: `real window: ${name}, ${what} after ${CYCLES} use cycles / ${before === "open" ? "at open" : `after the first ${WARM_CYCLES}`}`,
       unit: "×",
       lowerIsBetter: true,
-      ours: { label: LABEL, samples: processRatio(processes.ours, role, kind, "cycles", before) },
+      ours: {
+        label: LABEL,
+        samples: processRatio(processes.ours, role, kind, "cycles", before),
+      },
       comparator: {
         label: FLOOR,
         samples: processRatio(processes.minimal, role, kind, "cycles", before),

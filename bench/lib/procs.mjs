@@ -70,7 +70,11 @@ export function pssMiB(rootPid, kind = "Pss") {
 // What each process's PSS is made of: its own memory (anonymous: heaps, the script engine,
 // painted buffers), files it maps (libraries, fonts: their share moves with every other
 // process mapping them) and shared memory (buffers handed between the processes).
-export const PSS_KINDS = { anon: "Pss_Anon", file: "Pss_File", shmem: "Pss_Shmem" };
+export const PSS_KINDS = {
+  anon: "Pss_Anon",
+  file: "Pss_File",
+  shmem: "Pss_Shmem",
+};
 
 /** The PSS of each process of the tree, named by its command, with its kinds:
  *  [{ name, mib, anon, file, shmem }], all in MiB. */
@@ -85,6 +89,13 @@ export function pssByProcess(rootPid) {
       entry[kind] = fieldKiB(rollup, field) / 1024;
     return entry;
   });
+}
+
+// The anonymous memory a process has resident, in MiB (RssAnon): unlike PSS, no share of
+// anything, which is the count the engine's memory watch judges the web process by (its
+// thresholds fire on it, not on the libraries and fonts it maps).
+export function residentAnonMiB(pid) {
+  return fieldKiB(readOr(`/proc/${pid}/status`, ""), "RssAnon") / 1024;
 }
 
 export function killGroup(pid, signal = "SIGTERM") {

@@ -4,7 +4,6 @@
 
 #include "bridge_glue.h"
 #include "engine_features.h"
-#include "engine_memory.h"
 #include "menu.h"
 #include "navigation_glue.h"
 #include "product.h"
@@ -54,13 +53,7 @@ void create_main_window(GtkApplication* app, const AppContext& context, bool aut
                         QuitPath& quit) {
   const AppConfig& config = context.config;
   // Nothing of the page outlives the run except what the native commands store.
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
-  WebKitMemoryPressureSettings* pressure = memory_pressure_settings(kEngineMemoryWatch);
-  auto* web_context =
-      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
-                                      "memory-pressure-settings", pressure, nullptr));
-  webkit_memory_pressure_settings_free(pressure);
-  g_object_unref(data);
+  WebKitWebContext* web_context = webkit_web_context_new_ephemeral();
   webkit_web_context_set_automation_allowed(web_context, automation);
   register_asset_scheme(web_context, config.scheme.c_str(), *context.assets);
 

@@ -180,8 +180,8 @@ try {
       if (cycle % 10 === 9) tenStart = Date.now();
     }
     await read("cycles");
-    // What the engine releases on its own shortly after the reading above: a memory watch of
-    // the web process looks on a period of its own (30 s where one is set), logged only.
+    // What the engine releases on its own shortly after the reading above (a memory watch of
+    // the web process, when one is set, looks on a period of its own), logged only.
     await sleep(LATER_MS);
     log(
       `cycles + ${LATER_MS / 1000} s: ours ${pssMiB(programOf(win)).toFixed(0)} MiB (${describe(byRole(pssByProcess(programOf(win))))}); ${describeOwn(win)}`,

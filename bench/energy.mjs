@@ -21,6 +21,7 @@ import {
   clickText,
   closeWindow,
   focus,
+  framesPerSecond,
   openWindow,
   shows,
   signIn,
@@ -37,6 +38,13 @@ const log = (...parts) => console.log(...parts);
 const samples = {};
 const note = (key, value) => (samples[key] ??= []).push(value);
 const pollGaps = {};
+// While animations run the engine draws a frame at a rate of its own choosing, which differs
+// between windows and runs; CPU per frame drawn tells the cost of drawing from how often.
+const frameRates = {};
+function notePerFrame(key, ticks, fps) {
+  (frameRates[key] ??= []).push(fps);
+  note(`${key}, per frame`, (ticks * 10) / SECONDS / fps);
+}
 
 // The program the driver started (its only child): the owner of the window.
 const programOf = ({ driver }) => treeOf(driver.child.pid).find((pid) => pid !== driver.child.pid);
@@ -98,8 +106,12 @@ async function minimalSide(counted, page, key, { focusCss, features = false } = 
     await shows(win.session, focusCss ?? "body");
     if (focusCss) await focus(win.session, focusCss);
     const ticks = await caretTicks(win, SECONDS);
-    log(`${key}: ${ticks} ticks`);
-    if (counted) note(key, ticks);
+    const fps = page === "spinners" ? await framesPerSecond(win.session) : null;
+    log(`${key}: ${ticks} ticks` + (fps ? `, ${fps.toFixed(1)} frames/s` : ""));
+    if (counted) {
+      note(key, ticks);
+      if (fps) notePerFrame(key, ticks, fps);
+    }
   } finally {
     await closeWindow(win);
     remove();
@@ -112,10 +124,14 @@ async function ourSide(counted, account, side) {
   const { session } = win;
   const control = sightControl(programOf(win));
   const polls = watchImagePolls();
-  const figure = async (what) => {
+  const figure = async (what, { frames = false } = {}) => {
     const ticks = await caretTicks(win, SECONDS);
-    log(`${side} ${what}: ${ticks} ticks`);
-    if (counted) note(`${side}: ${what}`, ticks);
+    const fps = frames ? await framesPerSecond(session) : null;
+    log(`${side} ${what}: ${ticks} ticks` + (fps ? `, ${fps.toFixed(1)} frames/s` : ""));
+    if (counted) {
+      note(`${side}: ${what}`, ticks);
+      if (fps) notePerFrame(`${side}: ${what}`, ticks, fps);
+    }
   };
   try {
     await shows(session, ".lg-fld input");
@@ -139,7 +155,7 @@ async function ourSide(counted, account, side) {
     await session.execute("document.activeElement?.blur(); window.focus();");
 
     const jobFrom = Date.now();
-    await figure("shot image running, window shown");
+    await figure("shot image running, window shown", { frames: true });
     await control.send("hide");
     await figure("shot image running, window hidden");
     await control.send("show");
@@ -233,6 +249,36 @@ for (const side of baseline ? ["ours", "baseline"] : ["ours"]) {
       lowerIsBetter: true,
       ours: ours(shown),
       comparator: spinnersOurFeatures,
+      target: "—",
+    },
+  );
+  const perFrame = (key) => samples[`${key}, per frame`] ?? [];
+  rows.push(
+    {
+      figure: `CPU per frame drawn, ${shown}`,
+      unit: "ms",
+      lowerIsBetter: true,
+      ours: { label: LABELS[side], samples: perFrame(`${side}: ${shown}`) },
+      comparator: { label: spinners.label, samples: perFrame("minimal spinners") },
+      target: "—",
+    },
+    {
+      figure: `CPU per frame drawn, ${shown}, engine features as ours`,
+      unit: "ms",
+      lowerIsBetter: true,
+      ours: { label: LABELS[side], samples: perFrame(`${side}: ${shown}`) },
+      comparator: {
+        label: spinnersOurFeatures.label,
+        samples: perFrame("minimal spinners, our features"),
+      },
+      target: "—",
+    },
+    {
+      figure: `frames drawn per second, ${shown}`,
+      unit: "frames/s",
+      lowerIsBetter: true,
+      ours: { label: LABELS[side], samples: frameRates[`${side}: ${shown}`] ?? [] },
+      comparator: { label: spinners.label, samples: frameRates["minimal spinners"] ?? [] },
       target: "—",
     },
   );

@@ -3,7 +3,8 @@
 // episode tree) with the window shown and focused, then hidden, then covered by another
 // window; CPU ticks of the whole process tree (window, web and network processes). Beside it,
 // interleaved, the minimal WebKitGTK window with a focused textarea (the target's yardstick)
-// and with the same four animations on a plain page (what the engine itself costs for them).
+// and with the same four animations on a plain page (what the engine itself costs for them),
+// once with the engine's defaults and once with the engine features our window sets.
 // The image poll's requests are timed at the service throughout: the period stays 8 s
 // whether the window is seen or not.
 // Usage (on an X display, in a network namespace of its own):
@@ -20,6 +21,7 @@ import {
   clickText,
   closeWindow,
   focus,
+  framesPerSecond,
   openWindow,
   shows,
   signIn,
@@ -36,6 +38,13 @@ const log = (...parts) => console.log(...parts);
 const samples = {};
 const note = (key, value) => (samples[key] ??= []).push(value);
 const pollGaps = {};
+// While animations run the engine draws a frame at a rate of its own choosing, which differs
+// between windows and runs; CPU per frame drawn tells the cost of drawing from how often.
+const frameRates = {};
+function notePerFrame(key, ticks, fps) {
+  (frameRates[key] ??= []).push(fps);
+  note(`${key}, per frame`, (ticks * 10) / SECONDS / fps);
+}
 
 // The program the driver started (its only child): the owner of the window.
 const programOf = ({ driver }) => treeOf(driver.child.pid).find((pid) => pid !== driver.child.pid);
@@ -84,10 +93,11 @@ function watchImagePolls() {
   };
 }
 
-async function minimalSide(counted, page, key, focusCss) {
+async function minimalSide(counted, page, key, { focusCss, features = false } = {}) {
   const { env, remove } = freshHome();
   const win = await openWindow(env, MINIMAL, [
     "--automation",
+    ...(features ? ["--engine-features"] : []),
     "--serve",
     PAGES,
     `app://localhost/${page}/index.html`,
@@ -96,8 +106,12 @@ async function minimalSide(counted, page, key, focusCss) {
     await shows(win.session, focusCss ?? "body");
     if (focusCss) await focus(win.session, focusCss);
     const ticks = await caretTicks(win, SECONDS);
-    log(`minimal ${page}: ${ticks} ticks`);
-    if (counted) note(key, ticks);
+    const fps = page === "spinners" ? await framesPerSecond(win.session) : null;
+    log(`${key}: ${ticks} ticks` + (fps ? `, ${fps.toFixed(1)} frames/s` : ""));
+    if (counted) {
+      note(key, ticks);
+      if (fps) notePerFrame(key, ticks, fps);
+    }
   } finally {
     await closeWindow(win);
     remove();
@@ -110,10 +124,14 @@ async function ourSide(counted, account, side) {
   const { session } = win;
   const control = sightControl(programOf(win));
   const polls = watchImagePolls();
-  const figure = async (what) => {
+  const figure = async (what, { frames = false } = {}) => {
     const ticks = await caretTicks(win, SECONDS);
-    log(`${side} ${what}: ${ticks} ticks`);
-    if (counted) note(`${side}: ${what}`, ticks);
+    const fps = frames ? await framesPerSecond(session) : null;
+    log(`${side} ${what}: ${ticks} ticks` + (fps ? `, ${fps.toFixed(1)} frames/s` : ""));
+    if (counted) {
+      note(`${side}: ${what}`, ticks);
+      if (fps) notePerFrame(`${side}: ${what}`, ticks, fps);
+    }
   };
   try {
     await shows(session, ".lg-fld input");
@@ -137,7 +155,7 @@ async function ourSide(counted, account, side) {
     await session.execute("document.activeElement?.blur(); window.focus();");
 
     const jobFrom = Date.now();
-    await figure("shot image running, window shown");
+    await figure("shot image running, window shown", { frames: true });
     await control.send("hide");
     await figure("shot image running, window hidden");
     await control.send("show");
@@ -167,8 +185,15 @@ try {
     log(`round ${round}${round ? "" : " (warm-up)"}`);
     const counted = round > 0;
     const sides = [
-      () => minimalSide(counted, "textarea", "minimal textarea", "textarea"),
+      () =>
+        minimalSide(counted, "textarea", "minimal textarea", {
+          focusCss: "textarea",
+        }),
       () => minimalSide(counted, "spinners", "minimal spinners"),
+      () =>
+        minimalSide(counted, "spinners", "minimal spinners, our features", {
+          features: true,
+        }),
       () => ourSide(counted, account, "ours"),
     ];
     if (baseline) sides.push(() => ourSide(counted, account, "baseline"));
@@ -189,6 +214,10 @@ const textarea = {
 const spinners = {
   label: "minimal window, the same four animations",
   samples: samples["minimal spinners"] ?? [],
+};
+const spinnersOurFeatures = {
+  label: "minimal window with our window's engine features, the same four animations",
+  samples: samples["minimal spinners, our features"] ?? [],
 };
 const rows = [];
 for (const side of baseline ? ["ours", "baseline"] : ["ours"]) {
@@ -212,6 +241,44 @@ for (const side of baseline ? ["ours", "baseline"] : ["ours"]) {
       lowerIsBetter: true,
       ours: ours(shown),
       comparator: spinners,
+      target: "—",
+    },
+    {
+      figure: `CPU, ${shown}, against the engine's cost of its animations with our engine features`,
+      unit: UNIT,
+      lowerIsBetter: true,
+      ours: ours(shown),
+      comparator: spinnersOurFeatures,
+      target: "—",
+    },
+  );
+  const perFrame = (key) => samples[`${key}, per frame`] ?? [];
+  rows.push(
+    {
+      figure: `CPU per frame drawn, ${shown}`,
+      unit: "ms",
+      lowerIsBetter: true,
+      ours: { label: LABELS[side], samples: perFrame(`${side}: ${shown}`) },
+      comparator: { label: spinners.label, samples: perFrame("minimal spinners") },
+      target: "—",
+    },
+    {
+      figure: `CPU per frame drawn, ${shown}, engine features as ours`,
+      unit: "ms",
+      lowerIsBetter: true,
+      ours: { label: LABELS[side], samples: perFrame(`${side}: ${shown}`) },
+      comparator: {
+        label: spinnersOurFeatures.label,
+        samples: perFrame("minimal spinners, our features"),
+      },
+      target: "—",
+    },
+    {
+      figure: `frames drawn per second, ${shown}`,
+      unit: "frames/s",
+      lowerIsBetter: true,
+      ours: { label: LABELS[side], samples: frameRates[`${side}: ${shown}`] ?? [] },
+      comparator: { label: spinners.label, samples: frameRates["minimal spinners"] ?? [] },
       target: "—",
     },
   );

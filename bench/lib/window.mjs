@@ -65,6 +65,24 @@ export async function caretTicks({ driver }, seconds = 10) {
   return ticksBetween(before, ticksOf(pids()));
 }
 
+// Frames the page draws per second, counted by animation-frame callbacks over `seconds`. Read
+// after a CPU reading, not during it: the counting itself asks for a frame each time.
+export function framesPerSecond(session, seconds = 2) {
+  return session.executeAsync(
+    `return await new Promise((resolve) => {
+       let frames = 0;
+       const start = performance.now();
+       const count = () => {
+         frames += 1;
+         const ms = performance.now() - start;
+         if (ms < ${seconds * 1000}) requestAnimationFrame(count);
+         else resolve((frames * 1000) / ms);
+       };
+       requestAnimationFrame(count);
+     });`,
+  );
+}
+
 // Focuses the element (placing the caret at its end) and checks the page sees the focus.
 export async function focus(session, css) {
   const focused = await session.execute(

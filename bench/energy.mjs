@@ -3,7 +3,8 @@
 // episode tree) with the window shown and focused, then hidden, then covered by another
 // window; CPU ticks of the whole process tree (window, web and network processes). Beside it,
 // interleaved, the minimal WebKitGTK window with a focused textarea (the target's yardstick)
-// and with the same four animations on a plain page (what the engine itself costs for them).
+// and with the same four animations on a plain page (what the engine itself costs for them),
+// once with the engine's defaults and once with the engine features our window sets.
 // The image poll's requests are timed at the service throughout: the period stays 8 s
 // whether the window is seen or not.
 // Usage (on an X display, in a network namespace of its own):
@@ -84,10 +85,11 @@ function watchImagePolls() {
   };
 }
 
-async function minimalSide(counted, page, key, focusCss) {
+async function minimalSide(counted, page, key, { focusCss, features = false } = {}) {
   const { env, remove } = freshHome();
   const win = await openWindow(env, MINIMAL, [
     "--automation",
+    ...(features ? ["--engine-features"] : []),
     "--serve",
     PAGES,
     `app://localhost/${page}/index.html`,
@@ -96,7 +98,7 @@ async function minimalSide(counted, page, key, focusCss) {
     await shows(win.session, focusCss ?? "body");
     if (focusCss) await focus(win.session, focusCss);
     const ticks = await caretTicks(win, SECONDS);
-    log(`minimal ${page}: ${ticks} ticks`);
+    log(`${key}: ${ticks} ticks`);
     if (counted) note(key, ticks);
   } finally {
     await closeWindow(win);
@@ -167,8 +169,15 @@ try {
     log(`round ${round}${round ? "" : " (warm-up)"}`);
     const counted = round > 0;
     const sides = [
-      () => minimalSide(counted, "textarea", "minimal textarea", "textarea"),
+      () =>
+        minimalSide(counted, "textarea", "minimal textarea", {
+          focusCss: "textarea",
+        }),
       () => minimalSide(counted, "spinners", "minimal spinners"),
+      () =>
+        minimalSide(counted, "spinners", "minimal spinners, our features", {
+          features: true,
+        }),
       () => ourSide(counted, account, "ours"),
     ];
     if (baseline) sides.push(() => ourSide(counted, account, "baseline"));
@@ -189,6 +198,10 @@ const textarea = {
 const spinners = {
   label: "minimal window, the same four animations",
   samples: samples["minimal spinners"] ?? [],
+};
+const spinnersOurFeatures = {
+  label: "minimal window with our window's engine features, the same four animations",
+  samples: samples["minimal spinners, our features"] ?? [],
 };
 const rows = [];
 for (const side of baseline ? ["ours", "baseline"] : ["ours"]) {
@@ -212,6 +225,14 @@ for (const side of baseline ? ["ours", "baseline"] : ["ours"]) {
       lowerIsBetter: true,
       ours: ours(shown),
       comparator: spinners,
+      target: "—",
+    },
+    {
+      figure: `CPU, ${shown}, against the engine's cost of its animations with our engine features`,
+      unit: UNIT,
+      lowerIsBetter: true,
+      ours: ours(shown),
+      comparator: spinnersOurFeatures,
       target: "—",
     },
   );

@@ -1,16 +1,21 @@
 // The floor the window is compared with: one GTK window of the same size holding one
 // WebKitGTK web view with an ephemeral context, nothing else.
-// Usage: minimal_webkit [--automation] [--serve DIR] [URL]
+// Usage: minimal_webkit [--automation] [--engine-features] [--serve DIR] [URL]
 //   --serve DIR   serves DIR's files through app://localhost/ (as the shell serves its
 //                 embedded files), an unknown path answering DIR/index.html; the page
 //                 opened is URL, or app://localhost/ when no URL is given
 //   --automation  lets WebKitWebDriver drive the view
+//   --engine-features
+//                 sets the engine features the shell's window sets (engine_features.h), so
+//                 that a page's cost can be told apart from what those settings change
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstring>
 #include <string>
+
+#include "engine_features.h"
 
 namespace {
 
@@ -70,10 +75,13 @@ void on_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(w
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   bool automation = false;
+  bool engine_features = false;
   std::string url;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--automation") == 0) {
       automation = true;
+    } else if (std::strcmp(argv[i], "--engine-features") == 0) {
+      engine_features = true;
     } else if (std::strcmp(argv[i], "--serve") == 0 && i + 1 < argc) {
       g_root = argv[++i];
     } else {
@@ -82,7 +90,7 @@ int main(int argc, char** argv) {
   }
   if (url.empty() && !g_root.empty()) url = "app://localhost/";
   if (url.empty()) {
-    g_printerr("usage: minimal_webkit [--automation] [--serve DIR] [URL]\n");
+    g_printerr("usage: minimal_webkit [--automation] [--engine-features] [--serve DIR] [URL]\n");
     return 2;
   }
 
@@ -97,6 +105,10 @@ int main(int argc, char** argv) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                             "is-controlled-by-automation", automation, nullptr));
   g_object_unref(context);
+  if (engine_features) {
+    plotloom::gtk::apply_engine_features(webkit_web_view_get_settings(view),
+                                         plotloom::gtk::kEngineFeatures);
+  }
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1440, 900);

@@ -8,7 +8,12 @@
 // Writes bench/out/scale.json. Times run inside the page, from the click to the
 // DOM change that shows the result (a MutationObserver), so no driver round
 // trip is counted.
-import { DRAMA_ANSWER_IN, TIME_DECODE_PARSE } from "./lib/page-scripts.mjs";
+import {
+  DRAMA_ANSWER_IN,
+  DRAMA_BODY_IN,
+  NOTE_DRAMA_BODY,
+  TIME_DECODE_PARSE,
+} from "./lib/page-scripts.mjs";
 import { median, writeRows } from "./lib/results.mjs";
 import { nth, pageHeapMiB, startRig, tab, timeUntil } from "./page-rig.mjs";
 
@@ -46,6 +51,8 @@ await rig.seedDrama(wide.email, 1, 500);
   const open = { big: [], small: [] };
   const answerIn = { big: [], small: [] };
   const pageWork = { big: [], small: [] };
+  const handOver = { big: [], small: [] };
+  const afterBody = { big: [], small: [] };
   const decodeParse = { big: [], small: [] };
   const heap = { big: [], small: [] };
   const pss = { big: [], small: [] };
@@ -55,9 +62,10 @@ await rig.seedDrama(wide.email, 1, 500);
       const browser = await rig.launch();
       const page = await rig.pageFor(browser, side === "big" ? big.token : small.token);
       await page.goto(rig.appUrl);
-      await page.evaluate(`(() => { ${TIME_DECODE_PARSE} })()`);
+      await page.evaluate(`(() => { ${TIME_DECODE_PARSE}; ${NOTE_DRAMA_BODY} })()`);
       const ms = await openFromGallery(page, side === "big" ? EPISODES : 1);
       const answer = await page.evaluate(`(() => { ${DRAMA_ANSWER_IN} })()`);
+      const body = await page.evaluate(`(() => { ${DRAMA_BODY_IN} })()`);
       const decoding = await page.evaluate("window.__decodeParseMs");
       const mib = await pageHeapMiB(page);
       const tree = rig.browserPss();
@@ -66,7 +74,9 @@ await rig.seedDrama(wide.email, 1, 500);
         if (answer !== null) {
           answerIn[side].push(answer);
           pageWork[side].push(ms - answer);
+          if (body !== null) handOver[side].push(body - answer);
         }
+        if (body !== null) afterBody[side].push(ms - body);
         decodeParse[side].push(decoding);
         heap[side].push(mib);
         pss[side].push(tree);
@@ -78,7 +88,10 @@ await rig.seedDrama(wide.email, 1, 500);
     figure,
     unit,
     lowerIsBetter: true,
-    ours: { label: `drama of ${EPISODES} episodes × 60 shots`, samples: samples.big },
+    ours: {
+      label: `drama of ${EPISODES} episodes × 60 shots`,
+      samples: samples.big,
+    },
     comparator: {
       label: "drama of 1 episode × 60 shots",
       samples: samples.small,
@@ -88,6 +101,10 @@ await rig.seedDrama(wide.email, 1, 500);
   rows.push(pair("open the workspace from the gallery", "ms", open, "≤ 3× comparator"));
   rows.push(pair("open, of which until the drama's answer is in", "ms", answerIn, null));
   rows.push(pair("open, of which the page's work after the answer", "ms", pageWork, null));
+  rows.push(
+    pair("open, of which the engine handing the answer's body to the page", "ms", handOver, null),
+  );
+  rows.push(pair("open, of which the page's work after the body is in", "ms", afterBody, null));
   rows.push(
     pair("open, of which decoding and parsing answers of 64 KiB or more", "ms", decodeParse, null),
   );

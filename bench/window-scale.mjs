@@ -11,7 +11,12 @@ import { BENCH_BUILD, ROUNDS, freshHome, sleep } from "./lib/env.mjs";
 import { call, startService } from "./lib/service.mjs";
 import { pssMiB, treeOf } from "./lib/procs.mjs";
 import { closeWindow, openWindow, shows, signIn, timeUntilInWindow } from "./lib/window.mjs";
-import { DRAMA_ANSWER_IN, TIME_DECODE_PARSE } from "./lib/page-scripts.mjs";
+import {
+  DRAMA_ANSWER_IN,
+  DRAMA_BODY_IN,
+  NOTE_DRAMA_BODY,
+  TIME_DECODE_PARSE,
+} from "./lib/page-scripts.mjs";
 import { median, writeRows } from "./lib/results.mjs";
 
 const binary = process.argv[2] ?? join(BENCH_BUILD, "plotloom-desktop");
@@ -30,8 +35,16 @@ async function account(episodes, shotsPerEpisode) {
   accounts += 1;
   const email = `scale-${process.pid}-${accounts}@example.com`;
   const password = "bench-password-1";
-  await call("POST", "/__dev/accounts", { email, password, balance_yuan: 1000 });
-  const seeded = await call("POST", "/__dev/seed-drama", { email, episodes, shotsPerEpisode });
+  await call("POST", "/__dev/accounts", {
+    email,
+    password,
+    balance_yuan: 1000,
+  });
+  const seeded = await call("POST", "/__dev/seed-drama", {
+    email,
+    episodes,
+    shotsPerEpisode,
+  });
   if (!seeded.ok) throw new Error(`seed-drama: ${seeded.error}`);
   return { email, password };
 }
@@ -68,15 +81,18 @@ try {
   const open = { big: [], small: [] };
   const answerIn = { big: [], small: [] };
   const pageWork = { big: [], small: [] };
+  const handOver = { big: [], small: [] };
+  const afterBody = { big: [], small: [] };
   const decodeParse = { big: [], small: [] };
   const pss = { big: [], small: [] };
   for (let round = 0; round < WARM_UP + ROUNDS; round++) {
     for (const side of round % 2 === 0 ? ["big", "small"] : ["small", "big"]) {
       const win = await signedIn(side === "big" ? big : small);
       try {
-        await win.session.execute(TIME_DECODE_PARSE);
+        await win.session.execute(`${TIME_DECODE_PARSE}; ${NOTE_DRAMA_BODY}`);
         const ms = await openDrama(win.session, side === "big" ? BIG.episodes : 1);
         const answer = await win.session.execute(DRAMA_ANSWER_IN);
+        const body = await win.session.execute(DRAMA_BODY_IN);
         const decoding = await win.session.execute("return window.__decodeParseMs;");
         await sleep(3000);
         const program = treeOf(win.driver.child.pid).find((p) => p !== win.driver.child.pid);
@@ -89,7 +105,9 @@ try {
           if (answer !== null) {
             answerIn[side].push(answer);
             pageWork[side].push(ms - answer);
+            if (body !== null) handOver[side].push(body - answer);
           }
+          if (body !== null) afterBody[side].push(ms - body);
           decodeParse[side].push(decoding);
           pss[side].push(mib);
         }
@@ -106,7 +124,10 @@ try {
       label: `${LABEL}, ${BIG.episodes} episodes × ${BIG.shots} shots`,
       samples: samples.big,
     },
-    comparator: { label: `${LABEL}, 1 episode × ${BIG.shots} shots`, samples: samples.small },
+    comparator: {
+      label: `${LABEL}, 1 episode × ${BIG.shots} shots`,
+      samples: samples.small,
+    },
     target,
   });
   rows.push(
@@ -115,6 +136,13 @@ try {
   rows.push(
     pair("real window: open, of which until the drama's answer is in", "ms", answerIn, null),
     pair("real window: open, of which the page's work after the answer", "ms", pageWork, null),
+    pair(
+      "real window: open, of which the engine handing the answer's body to the page",
+      "ms",
+      handOver,
+      null,
+    ),
+    pair("real window: open, of which the page's work after the body is in", "ms", afterBody, null),
     pair(
       "real window: open, of which decoding and parsing answers of 64 KiB or more",
       "ms",
@@ -223,8 +251,14 @@ try {
         figure: "real window: one shot's poll update on the 500-shot board",
         unit: "ms",
         lowerIsBetter: true,
-        ours: { label: "status answer parsed → card shows its image", samples: pollUpdate },
-        comparator: { label: "re-rendering the board from scratch", samples: fullRender },
+        ours: {
+          label: "status answer parsed → card shows its image",
+          samples: pollUpdate,
+        },
+        comparator: {
+          label: "re-rendering the board from scratch",
+          samples: fullRender,
+        },
         target: "< 4 ms and ≤ 1/20 of comparator",
       });
     } finally {

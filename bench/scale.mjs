@@ -14,7 +14,7 @@ import {
   NOTE_DRAMA_BODY,
   TIME_DECODE_PARSE,
 } from "./lib/page-scripts.mjs";
-import { median, writeRows } from "./lib/results.mjs";
+import { median, writeRows, pollUpdateRow } from "./lib/results.mjs";
 import { nth, pageHeapMiB, startRig, tab, timeUntil } from "./page-rig.mjs";
 
 const ROUNDS = Number(process.env.ROUNDS ?? process.env.BENCH_ROUNDS ?? 10);
@@ -205,20 +205,7 @@ const browser = await rig.launch();
     comparator: null,
     target: null,
   });
-  rows.push({
-    figure: "one shot's poll update on the 500-shot board",
-    unit: "ms",
-    lowerIsBetter: true,
-    ours: {
-      label: "status answer parsed → card shows its image",
-      samples: pollUpdate,
-    },
-    comparator: {
-      label: "re-rendering the board from scratch",
-      samples: fullRender,
-    },
-    target: "< 4 ms and ≤ 1/20 of comparator",
-  });
+  rows.push(pollUpdateRow("one shot's poll update on the 500-shot board", pollUpdate, fullRender));
 }
 
 await browser.close();

@@ -17,7 +17,7 @@ import {
   NOTE_DRAMA_BODY,
   TIME_DECODE_PARSE,
 } from "./lib/page-scripts.mjs";
-import { median, writeRows } from "./lib/results.mjs";
+import { median, writeRows, pollUpdateRow } from "./lib/results.mjs";
 
 const binary = process.argv[2] ?? join(BENCH_BUILD, "plotloom-desktop");
 const WARM_UP = 1;
@@ -247,20 +247,13 @@ try {
         comparator: null,
         target: null,
       });
-      rows.push({
-        figure: "real window: one shot's poll update on the 500-shot board",
-        unit: "ms",
-        lowerIsBetter: true,
-        ours: {
-          label: "status answer parsed → card shows its image",
-          samples: pollUpdate,
-        },
-        comparator: {
-          label: "re-rendering the board from scratch",
-          samples: fullRender,
-        },
-        target: "< 4 ms and ≤ 1/20 of comparator",
-      });
+      rows.push(
+        pollUpdateRow(
+          "real window: one shot's poll update on the 500-shot board",
+          pollUpdate,
+          fullRender,
+        ),
+      );
     } finally {
       await win.close();
     }

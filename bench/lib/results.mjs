@@ -37,6 +37,18 @@ function cell(text) {
   return String(text ?? "—").replace(/\|/g, "\\|");
 }
 
+/** The row scale.mjs and window-scale.mjs both write: one shot's poll update on a large board against rendering that board from scratch. */
+export function pollUpdateRow(figure, pollUpdate, fullRender) {
+  return {
+    figure,
+    unit: "ms",
+    lowerIsBetter: true,
+    ours: { label: "status answer parsed → card shows its image", samples: pollUpdate },
+    comparator: { label: "re-rendering the board from scratch", samples: fullRender },
+    target: "< 4 ms and ≤ 1/20 of comparator",
+  };
+}
+
 export function summarize(row) {
   const ours = median(row.ours?.samples ?? []);
   const comparator = row.comparator ? median(row.comparator.samples ?? []) : null;

@@ -14,6 +14,7 @@ import {
   NOTE_DRAMA_BODY,
   TIME_DECODE_PARSE,
 } from "./lib/page-scripts.mjs";
+import { noteOpening, openingRows, openingSamples } from "./lib/opening.mjs";
 import { median, writeRows, pollUpdateRow } from "./lib/results.mjs";
 import { nth, pageHeapMiB, startRig, tab, timeUntil } from "./page-rig.mjs";
 
@@ -48,12 +49,7 @@ await rig.seedDrama(wide.email, 1, 500);
 
 // Opening, heap and PSS: a fresh browser per opening, the two dramas alternating.
 {
-  const open = { big: [], small: [] };
-  const answerIn = { big: [], small: [] };
-  const pageWork = { big: [], small: [] };
-  const handOver = { big: [], small: [] };
-  const afterBody = { big: [], small: [] };
-  const decodeParse = { big: [], small: [] };
+  const opening = openingSamples();
   const heap = { big: [], small: [] };
   const pss = { big: [], small: [] };
   for (let round = 0; round < WARM_UP + ROUNDS; round++) {
@@ -70,14 +66,7 @@ await rig.seedDrama(wide.email, 1, 500);
       const mib = await pageHeapMiB(page);
       const tree = rig.browserPss();
       if (round >= WARM_UP) {
-        open[side].push(ms);
-        if (answer !== null) {
-          answerIn[side].push(answer);
-          pageWork[side].push(ms - answer);
-          if (body !== null) handOver[side].push(body - answer);
-        }
-        if (body !== null) afterBody[side].push(ms - body);
-        decodeParse[side].push(decoding);
+        noteOpening(opening, side, { ms, answer, body, decoding });
         heap[side].push(mib);
         pss[side].push(tree);
       }
@@ -98,15 +87,11 @@ await rig.seedDrama(wide.email, 1, 500);
     },
     target,
   });
-  rows.push(pair("open the workspace from the gallery", "ms", open, "≤ 3× comparator"));
-  rows.push(pair("open, of which until the drama's answer is in", "ms", answerIn, null));
-  rows.push(pair("open, of which the page's work after the answer", "ms", pageWork, null));
   rows.push(
-    pair("open, of which the engine handing the answer's body to the page", "ms", handOver, null),
-  );
-  rows.push(pair("open, of which the page's work after the body is in", "ms", afterBody, null));
-  rows.push(
-    pair("open, of which decoding and parsing answers of 64 KiB or more", "ms", decodeParse, null),
+    ...openingRows(opening, "", {
+      big: `drama of ${EPISODES} episodes × 60 shots`,
+      small: "drama of 1 episode × 60 shots",
+    }),
   );
   rows.push(pair("page JS heap after opening (after GC)", "MiB", heap, null));
   rows.push(pair("Chromium PSS after opening (whole tree)", "MiB", pss, null));

@@ -17,6 +17,7 @@ import {
   NOTE_DRAMA_BODY,
   TIME_DECODE_PARSE,
 } from "./lib/page-scripts.mjs";
+import { noteOpening, openingRows, openingSamples } from "./lib/opening.mjs";
 import { median, writeRows, pollUpdateRow } from "./lib/results.mjs";
 
 const binary = process.argv[2] ?? join(BENCH_BUILD, "plotloom-desktop");
@@ -78,12 +79,7 @@ try {
   const wide = await account(1, 500);
 
   // Opening and PSS.
-  const open = { big: [], small: [] };
-  const answerIn = { big: [], small: [] };
-  const pageWork = { big: [], small: [] };
-  const handOver = { big: [], small: [] };
-  const afterBody = { big: [], small: [] };
-  const decodeParse = { big: [], small: [] };
+  const opening = openingSamples();
   const pss = { big: [], small: [] };
   for (let round = 0; round < WARM_UP + ROUNDS; round++) {
     for (const side of round % 2 === 0 ? ["big", "small"] : ["small", "big"]) {
@@ -101,14 +97,7 @@ try {
           `open ${side}: ${ms.toFixed(0)} ms (answer in at ${answer} ms, decoded and parsed in ${decoding} ms), ${mib.toFixed(0)} MiB`,
         );
         if (round >= WARM_UP) {
-          open[side].push(ms);
-          if (answer !== null) {
-            answerIn[side].push(answer);
-            pageWork[side].push(ms - answer);
-            if (body !== null) handOver[side].push(body - answer);
-          }
-          if (body !== null) afterBody[side].push(ms - body);
-          decodeParse[side].push(decoding);
+          noteOpening(opening, side, { ms, answer, body, decoding });
           pss[side].push(mib);
         }
       } finally {
@@ -131,24 +120,10 @@ try {
     target,
   });
   rows.push(
-    pair("real window: open the workspace from the gallery", "ms", open, "≤ 3× comparator"),
-  );
-  rows.push(
-    pair("real window: open, of which until the drama's answer is in", "ms", answerIn, null),
-    pair("real window: open, of which the page's work after the answer", "ms", pageWork, null),
-    pair(
-      "real window: open, of which the engine handing the answer's body to the page",
-      "ms",
-      handOver,
-      null,
-    ),
-    pair("real window: open, of which the page's work after the body is in", "ms", afterBody, null),
-    pair(
-      "real window: open, of which decoding and parsing answers of 64 KiB or more",
-      "ms",
-      decodeParse,
-      null,
-    ),
+    ...openingRows(opening, "real window: ", {
+      big: `${LABEL}, ${BIG.episodes} episodes × ${BIG.shots} shots`,
+      small: `${LABEL}, 1 episode × ${BIG.shots} shots`,
+    }),
   );
   rows.push(pair("real window: PSS after opening (whole tree)", "MiB", pss, null));
 

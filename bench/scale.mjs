@@ -14,7 +14,7 @@ import {
   NOTE_DRAMA_BODY,
   TIME_DECODE_PARSE,
 } from "./lib/page-scripts.mjs";
-import { noteOpening, openingRows, openingSamples } from "./lib/opening.mjs";
+import { bigAgainstSmall, noteOpening, openingRows, openingSamples } from "./lib/opening.mjs";
 import { median, writeRows, pollUpdateRow } from "./lib/results.mjs";
 import { nth, pageHeapMiB, startRig, tab, timeUntil } from "./page-rig.mjs";
 
@@ -73,28 +73,14 @@ await rig.seedDrama(wide.email, 1, 500);
       await browser.close();
     }
   }
-  const pair = (figure, unit, samples, target) => ({
-    figure,
-    unit,
-    lowerIsBetter: true,
-    ours: {
-      label: `drama of ${EPISODES} episodes × 60 shots`,
-      samples: samples.big,
-    },
-    comparator: {
-      label: "drama of 1 episode × 60 shots",
-      samples: samples.small,
-    },
-    target,
-  });
-  rows.push(
-    ...openingRows(opening, "", {
-      big: `drama of ${EPISODES} episodes × 60 shots`,
-      small: "drama of 1 episode × 60 shots",
-    }),
-  );
-  rows.push(pair("page JS heap after opening (after GC)", "MiB", heap, null));
-  rows.push(pair("Chromium PSS after opening (whole tree)", "MiB", pss, null));
+  const sides = {
+    big: `drama of ${EPISODES} episodes × 60 shots`,
+    small: "drama of 1 episode × 60 shots",
+  };
+  const pair = (figure, unit, samples) => bigAgainstSmall(figure, unit, samples, sides);
+  rows.push(...openingRows(opening, "", sides));
+  rows.push(pair("page JS heap after opening (after GC)", "MiB", heap));
+  rows.push(pair("Chromium PSS after opening (whole tree)", "MiB", pss));
 }
 
 const browser = await rig.launch();

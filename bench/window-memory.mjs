@@ -35,9 +35,12 @@ const IMAGE_POLL_MS = 8000;
 const log = (...parts) => console.log(`${new Date().toISOString().slice(11, 19)}`, ...parts);
 
 const programOf = ({ driver }) => treeOf(driver.child.pid).find((pid) => pid !== driver.child.pid);
+// The engine's processes by their command names (cut to 15 characters by the kernel).
+const WEB_PROCESS = "WebKitWebProces";
+const NETWORK_PROCESS = "WebKitNetworkPr";
 const webProcessOf = (win) =>
   treeOf(programOf(win)).find((pid) =>
-    readFileSync(`/proc/${pid}/comm`, "utf8").startsWith("WebKitWebProces"),
+    readFileSync(`/proc/${pid}/comm`, "utf8").startsWith(WEB_PROCESS),
   );
 // The web process's own memory as the engine's memory watch counts it.
 const describeOwn = (win) =>
@@ -46,8 +49,8 @@ const describeOwn = (win) =>
 // The processes of a window's tree by their part: the program itself comes first.
 const ROLES = {
   window: (entry, index) => index === 0,
-  web: (entry) => entry.name.startsWith("WebKitWebProces"),
-  network: (entry) => entry.name.startsWith("WebKitNetworkPr"),
+  web: (entry) => entry.name.startsWith(WEB_PROCESS),
+  network: (entry) => entry.name.startsWith(NETWORK_PROCESS),
 };
 function byRole(entries) {
   const parts = {};
@@ -118,10 +121,7 @@ const nodes = {};
 // Each process's part of the readings, by moment: processes.ours.open.web.anon, in MiB.
 const processes = { ours: {}, minimal: {} };
 try {
-  const account = await accountWithDrama({
-    episodes: EPISODES,
-    shotsPerEpisode: 30,
-  });
+  const account = await accountWithDrama({ episodes: EPISODES, shotsPerEpisode: 30 });
   const floor = await windowOf(MINIMAL, [
     "--automation",
     "--serve",
@@ -167,6 +167,7 @@ try {
 
     // How long each ten cycles took: a release of memory that costs the page its caches
     // shows as slower use here.
+    // (the warm-up reading in between is not counted)
     let tenStart = Date.now();
     for (let cycle = 0; cycle < CYCLES; cycle++) {
       await useCycle(session, cycle, EPISODES);
@@ -298,10 +299,7 @@ writeRows("window-memory", [
     unit: "×",
     lowerIsBetter: true,
     ours: { label: LABEL, samples: ratio(anon.ours, "soakEnd", "soakStart") },
-    comparator: {
-      label: FLOOR,
-      samples: ratio(anon.minimal, "soakEnd", "soakStart"),
-    },
+    comparator: { label: FLOOR, samples: ratio(anon.minimal, "soakEnd", "soakStart") },
     target: null,
   },
   ...["open", "warm"].map((before) => ({
@@ -309,10 +307,7 @@ writeRows("window-memory", [
     unit: "×",
     lowerIsBetter: true,
     ours: { label: LABEL, samples: ratio(anon.ours, "cycles", before) },
-    comparator: {
-      label: FLOOR,
-      samples: ratio(anon.minimal, "cycles", before),
-    },
+    comparator: { label: FLOOR, samples: ratio(anon.minimal, "cycles", before) },
     target: null,
   })),
   ...Object.entries(ROLE_NAMES).flatMap(([role, name]) =>
@@ -324,10 +319,7 @@ writeRows("window-memory", [
       figure: `real window: ${name}, ${what} after ${CYCLES} use cycles / ${before === "open" ? "at open" : `after the first ${WARM_CYCLES}`}`,
       unit: "×",
       lowerIsBetter: true,
-      ours: {
-        label: LABEL,
-        samples: processRatio(processes.ours, role, kind, "cycles", before),
-      },
+      ours: { label: LABEL, samples: processRatio(processes.ours, role, kind, "cycles", before) },
       comparator: {
         label: FLOOR,
         samples: processRatio(processes.minimal, role, kind, "cycles", before),

@@ -17,7 +17,7 @@ import {
   NOTE_DRAMA_BODY,
   TIME_DECODE_PARSE,
 } from "./lib/page-scripts.mjs";
-import { noteOpening, openingRows, openingSamples } from "./lib/opening.mjs";
+import { bigAgainstSmall, noteOpening, openingRows, openingSamples } from "./lib/opening.mjs";
 import { median, writeRows, pollUpdateRow } from "./lib/results.mjs";
 
 const binary = process.argv[2] ?? join(BENCH_BUILD, "plotloom-desktop");
@@ -36,16 +36,8 @@ async function account(episodes, shotsPerEpisode) {
   accounts += 1;
   const email = `scale-${process.pid}-${accounts}@example.com`;
   const password = "bench-password-1";
-  await call("POST", "/__dev/accounts", {
-    email,
-    password,
-    balance_yuan: 1000,
-  });
-  const seeded = await call("POST", "/__dev/seed-drama", {
-    email,
-    episodes,
-    shotsPerEpisode,
-  });
+  await call("POST", "/__dev/accounts", { email, password, balance_yuan: 1000 });
+  const seeded = await call("POST", "/__dev/seed-drama", { email, episodes, shotsPerEpisode });
   if (!seeded.ok) throw new Error(`seed-drama: ${seeded.error}`);
   return { email, password };
 }
@@ -105,27 +97,13 @@ try {
       }
     }
   }
-  const pair = (figure, unit, samples, target) => ({
-    figure,
-    unit,
-    lowerIsBetter: true,
-    ours: {
-      label: `${LABEL}, ${BIG.episodes} episodes × ${BIG.shots} shots`,
-      samples: samples.big,
-    },
-    comparator: {
-      label: `${LABEL}, 1 episode × ${BIG.shots} shots`,
-      samples: samples.small,
-    },
-    target,
-  });
-  rows.push(
-    ...openingRows(opening, "real window: ", {
-      big: `${LABEL}, ${BIG.episodes} episodes × ${BIG.shots} shots`,
-      small: `${LABEL}, 1 episode × ${BIG.shots} shots`,
-    }),
-  );
-  rows.push(pair("real window: PSS after opening (whole tree)", "MiB", pss, null));
+  const sides = {
+    big: `${LABEL}, ${BIG.episodes} episodes × ${BIG.shots} shots`,
+    small: `${LABEL}, 1 episode × ${BIG.shots} shots`,
+  };
+  const pair = (figure, unit, samples) => bigAgainstSmall(figure, unit, samples, sides);
+  rows.push(...openingRows(opening, "real window: ", sides));
+  rows.push(pair("real window: PSS after opening (whole tree)", "MiB", pss));
 
   // Switching episodes on the big drama's board.
   {

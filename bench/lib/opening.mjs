@@ -33,14 +33,21 @@ export function noteOpening(samples, side, { ms, answer, body, decoding }) {
   note("decodeParse", decoding);
 }
 
+/** A row of the big drama's samples against the small one's; `labels` names the two. */
+export function bigAgainstSmall(figure, unit, samples, labels, target = null) {
+  return {
+    figure,
+    unit,
+    lowerIsBetter: true,
+    ours: { label: labels.big, samples: samples.big },
+    comparator: { label: labels.small, samples: samples.small },
+    target,
+  };
+}
+
 /** One row per phase, the big drama against the small one; `prefix` names the engine. */
 export function openingRows(samples, prefix, labels) {
-  return PHASES.map(([key, figure, target = null]) => ({
-    figure: prefix + figure,
-    unit: "ms",
-    lowerIsBetter: true,
-    ours: { label: labels.big, samples: samples[key].big },
-    comparator: { label: labels.small, samples: samples[key].small },
-    target,
-  }));
+  return PHASES.map(([key, figure, target]) =>
+    bigAgainstSmall(prefix + figure, "ms", samples[key], labels, target),
+  );
 }

@@ -70,11 +70,7 @@ export function pssMiB(rootPid, kind = "Pss") {
 // What each process's PSS is made of: its own memory (anonymous: heaps, the script engine,
 // painted buffers), files it maps (libraries, fonts: their share moves with every other
 // process mapping them) and shared memory (buffers handed between the processes).
-export const PSS_KINDS = {
-  anon: "Pss_Anon",
-  file: "Pss_File",
-  shmem: "Pss_Shmem",
-};
+export const PSS_KINDS = { anon: "Pss_Anon", file: "Pss_File", shmem: "Pss_Shmem" };
 
 /** The PSS of each process of the tree, named by its command, with its kinds:
  *  [{ name, mib, anon, file, shmem }], all in MiB. */

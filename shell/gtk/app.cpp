@@ -38,6 +38,7 @@ bool automation_requested(int argc, char** argv) {
 struct Shell {
   const AppContext* context;
   bool automation;
+  bool composited;
   QuitPath* quit;
 };
 
@@ -55,11 +56,12 @@ void on_activate(GtkApplication* app, gpointer data) {
     gtk_window_present(GTK_WINDOW(windows->data));
     return;
   }
-  create_main_window(app, *shell->context, shell->automation, *shell->quit);
+  create_main_window(app, *shell->context, shell->automation, shell->composited, *shell->quit);
 }
 
-// Decided before WebKit starts its web process, which reads the variable once.
-void choose_painting() {
+// Decided before WebKit starts its web process, which reads the variable once. Answers
+// whether the page is to be composited.
+bool choose_drawing() {
   std::vector<std::string> dri;
   if (GDir* dir = g_dir_open("/dev/dri", 0, nullptr)) {
     while (const char* name = g_dir_read_name(dir)) dri.emplace_back(name);
@@ -68,6 +70,7 @@ void choose_painting() {
   if (prefer_cpu_painting(dri, g_getenv(kCpuPaintingVariable) != nullptr)) {
     g_setenv(kCpuPaintingVariable, "1", FALSE);
   }
+  return prefer_compositing(dri, g_getenv(kCompositingVariable) != nullptr);
 }
 
 // One instance per desktop session. An automation run stands alone, so a driven test window
@@ -80,7 +83,7 @@ GApplicationFlags instance_flags(bool automation) {
 
 void run(int argc, char** argv) {
   const bool automation = automation_requested(argc, argv);
-  choose_painting();
+  const bool composited = choose_drawing();
   const BuildSettings settings{
       std::string(build::kSessionFileKey, sizeof build::kSessionFileKey - 1), build::kDevServer};
   auto context = assemble_context_on_startup_thread(settings, embedded_asset_table());
@@ -98,7 +101,7 @@ void run(int argc, char** argv) {
   if (app == nullptr) fail_startup("cannot create the application");
   QuitPath quit(app);
   quit.listen_for_signals();
-  Shell shell{&context.value(), automation, &quit};
+  Shell shell{&context.value(), automation, composited, &quit};
   g_signal_connect(app, "startup", G_CALLBACK(on_startup), &shell);
   g_signal_connect(app, "activate", G_CALLBACK(on_activate), &shell);
   // Registering here, not inside g_application_run, so its failure gets the start-up

@@ -48,17 +48,21 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 }
 
 // The window and the view are the page's background colour before the page paints, so a
-// start never shows GTK's light grey first.
+// start never shows GTK's light grey first; the menu bar on it gets the page's text colours. The
+// menus themselves are windows of their own and keep GTK's look.
 void paint_page_background(GtkWidget* window, WebKitWebView* view) {
   GdkRGBA colour;
   if (!gdk_rgba_parse(&colour, build::kPageBackground)) return;
   webkit_web_view_set_background_color(view, &colour);
+  gtk_style_context_add_class(gtk_widget_get_style_context(window), "plotloom-main");
+  const std::string rules =
+      std::string("window.plotloom-main { background-color: ") + build::kPageBackground +
+      "; }\nwindow.plotloom-main menubar > menuitem { color: " + build::kPageSecondaryText +
+      "; }\nwindow.plotloom-main menubar > menuitem:hover { color: " + build::kPageText + "; }";
   GtkCssProvider* css = gtk_css_provider_new();
-  const std::string rule =
-      std::string("window { background-color: ") + build::kPageBackground + "; }";
-  gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
-                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  gtk_css_provider_load_from_data(css, rules.c_str(), -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window), GTK_STYLE_PROVIDER(css),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
 }
 

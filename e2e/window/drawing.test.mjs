@@ -93,22 +93,23 @@ describe("under a window manager that does not composite", { timeout: 120000 }, 
     rmSync(shots, { recursive: true, force: true });
   });
 
-  // Each way opens something over the page and closes it again with the keyboard.
+  // Each way opens something over the page and closes it with Escape; `shown` tells from the
+  // changed pixels' box that it is on screen (menus hang from the menu bar, the dialog is
+  // centred on the window).
+  const menuShown = ({ count }) => count > 0;
+  const dialogShown = ({ box }) => box !== null && box[3] > 300;
   const openings = [
-    ["the first menu (F10)", ["F10"], ["Escape"]],
-    [
-      "the 帮助 menu (F10, five to the right)",
-      ["F10", "Right", "Right", "Right", "Right", "Right"],
-      ["Escape"],
-    ],
-    ["the About dialog (F10, Enter on 关于)", ["F10", "Return"], ["Escape"]],
+    ["the first menu (F10)", ["F10"], menuShown],
+    ["the 帮助 menu (F10, five to the right)", ["F10", ...Array(5).fill("Right")], menuShown],
+    // The menu opens with nothing selected: Down selects 关于, Enter opens it.
+    ["the About dialog (F10, Down, Enter)", ["F10", "Down", "Return"], dialogShown],
   ];
-  for (const [name, open, close] of openings) {
+  for (const [name, open, shown] of openings) {
     test(`${name} shows, and once closed the page's pixels are as they were`, async () => {
       const before = grab("before");
       for (const key of open) pressKeys(key);
-      await waitFor(() => differs(before, grab("open")).count > 0, { what: `${name} to show` });
-      for (const key of close) pressKeys(key);
+      await waitFor(() => shown(differs(before, grab("open"))), { what: `${name} to show` });
+      pressKeys("Escape");
       let left;
       try {
         await waitFor(() => (left = differs(before, grab("after"))).count === 0, {

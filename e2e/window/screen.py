@@ -8,7 +8,9 @@ pixels, menus and dialogs over the window included), for the window tests.
                                       the share of light pixels (all channels above 0xc0)
   screen.py grab PID OUT.png          the window of that process (_NET_WM_PID), as on screen
   screen.py differ A.png B.png        prints JSON: how many pixels differ and their bounding box
-  screen.py click PID X Y BUTTON      a pointer click at X, Y inside the window (XTest)
+  screen.py click PID X Y BUTTON PAGE_HEIGHT
+                                      a pointer click (XTest) at X, Y of the page, which fills
+                                      the window below its menu bar and is PAGE_HEIGHT high
 
 Run with Debian's python3 (python3-gi).
 """
@@ -193,11 +195,12 @@ def differ(a_path, b_path):
     json.dump({"count": count, "box": box}, sys.stdout)
 
 
-def click(pid, x, y, button):
+def click(pid, x, y, button, page_height):
     window = find(by_pid(pid))
     if window is None:
         sys.exit("screen.py: no window of that process")
-    left, top, _, _ = on_screen(window)
+    left, top, _, height = on_screen(window)
+    top += height - page_height
     xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
                                           ctypes.c_int, ctypes.c_ulong]
     xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
@@ -221,7 +224,7 @@ def main():
     elif command == "differ":
         differ(args[0], args[1])
     elif command == "click":
-        click(int(args[0]), int(args[1]), int(args[2]), int(args[3]))
+        click(*map(int, args[:5]))
     else:
         sys.exit(f"screen.py: unknown command {command}")
 

@@ -32,10 +32,11 @@ void on_about(GSimpleAction*, GVariant*, gpointer data) {
   // Our own dialog rather than GTK's stock one, whose title and button follow the locale:
   // the program speaks Chinese whatever the locale is.
   GtkWidget* about = gtk_about_dialog_new();
-  const std::string title = "关于" + config.product_name;
-  gtk_window_set_title(GTK_WINDOW(about), title.c_str());
   gtk_about_dialog_set_program_name(GTK_ABOUT_DIALOG(about), g_get_application_name());
   gtk_about_dialog_set_version(GTK_ABOUT_DIALOG(about), config.version.c_str());
+  // After the name, which sets GTK's own "About …" title.
+  const std::string title = "关于" + config.product_name;
+  gtk_window_set_title(GTK_WINDOW(about), title.c_str());
   if (parent) {
     gtk_about_dialog_set_logo(GTK_ABOUT_DIALOG(about), gtk_window_get_icon(parent));
     gtk_window_set_transient_for(GTK_WINDOW(about), parent);

@@ -4,7 +4,7 @@
 // test's own, which starts the accessibility bus on demand. Run by scripts/test-look, which
 // builds the executable with the real UI and sets PLOTLOOM_BINARY and LOOK_SERVICE_PORT.
 import assert from "node:assert/strict";
-import { execFile, spawn } from "node:child_process";
+import { execFile } from "node:child_process";
 import { rmSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -13,6 +13,7 @@ import { promisify } from "node:util";
 import { PAGE_HELPERS } from "../look/screens.mjs";
 import { startService } from "../service.mjs";
 import { Driver, freshHome, waitFor } from "../webdriver.mjs";
+import { startSessionBus } from "./session-bus.mjs";
 
 const binary = process.env.PLOTLOOM_BINARY;
 const servicePort = process.env.LOOK_SERVICE_PORT;
@@ -26,41 +27,6 @@ const run = promisify(execFile);
 
 const BUTTON_ROLES = new Set(["push button", "toggle button"]);
 const FIELD_ROLES = new Set(["entry", "password text", "combo box", "spin button", "text"]);
-
-/** A session bus of its own, and the environment that points at it. */
-async function startSessionBus(env) {
-  const child = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], {
-    detached: true,
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  let out = "";
-  child.stdout.on("data", (chunk) => (out += chunk));
-  const address = await waitFor(() => out.includes("\n") && out.trim(), { what: "a session bus" });
-  const busEnv = { ...env, DBUS_SESSION_BUS_ADDRESS: address };
-  delete busEnv.NO_AT_BRIDGE;
-  // Tells the toolkits that an assistive technology listens (starts the accessibility bus).
-  await run(
-    "dbus-send",
-    ["--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus"].concat([
-      "org.freedesktop.DBus.Properties.Set",
-      "string:org.a11y.Status",
-      "string:IsEnabled",
-      "variant:boolean:true",
-    ]),
-    { env: busEnv },
-  );
-  return {
-    env: busEnv,
-    stop() {
-      // The bus and what it started (the accessibility bus, its registry) go together.
-      try {
-        process.kill(-child.pid, "SIGTERM");
-      } catch {
-        // already gone
-      }
-    },
-  };
-}
 
 function* nodes(node) {
   yield node;

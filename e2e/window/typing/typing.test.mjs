@@ -2,7 +2,7 @@
 // a line typed at the end of a screenplay in the raw-text editor, then the window left the
 // ways people leave it. Run by scripts/test-look (the UI built for LOOK_SERVICE_PORT).
 import assert from "node:assert/strict";
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, test } from "node:test";
@@ -18,6 +18,25 @@ const here = dirname(fileURLToPath(import.meta.url));
 const artifacts = join(here, "..", "..", "artifacts", "window");
 const EMAIL = "typing@example.com";
 const EDITOR = "textarea.script-editor";
+
+// The window's web processes (a child of the window's process, named by WebKit).
+function webProcessesOf(pid) {
+  return readdirSync("/proc")
+    .filter((entry) => /^\d+$/.test(entry))
+    .filter((entry) => {
+      try {
+        const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+        const close = stat.lastIndexOf(")");
+        const name = stat.slice(stat.indexOf("(") + 1, close);
+        const state = stat.slice(close + 2, close + 3);
+        const parent = Number(stat.slice(close + 2).split(" ")[1]);
+        return parent === pid && name.startsWith("WebKitWebProces") && state !== "Z";
+      } catch {
+        return false; // gone meanwhile
+      }
+    })
+    .map(Number);
+}
 
 describe("nothing typed is lost", { timeout: 600000 }, () => {
   let service;
@@ -40,6 +59,12 @@ describe("nothing typed is lost", { timeout: 600000 }, () => {
     const saved = await session.invoke("save_token", { token });
     assert.equal(saved.ok, true, saved.error);
     await session.navigate("app://localhost/");
+    await toEditor(run, until);
+    return { driver, session, run, until };
+  }
+
+  // From the gallery to the first episode's screenplay in the editor.
+  async function toEditor(run, until) {
     const click = (selector, text) =>
       run(
         `const e = [...document.querySelectorAll(arguments[0])]
@@ -58,13 +83,23 @@ describe("nothing typed is lost", { timeout: 600000 }, () => {
         ),
       "the editor",
     );
-    return { driver, session, run, until };
   }
 
   async function screenshot(session, name) {
-    const png = await session.request("GET", "/screenshot");
+    const png = await session.screenshot();
     writeFileSync(join(artifacts, `${name}.png`), Buffer.from(png, "base64"));
   }
+
+  // Where the shell keeps the first episode's draft for `home`.
+  const draftFile = (home) =>
+    join(
+      home.env.XDG_DATA_HOME,
+      "com.velquar.plotloom",
+      "drafts",
+      encodeURIComponent(EMAIL),
+      String(dramaId),
+      `${episodes[0].id}.txt`,
+    );
 
   function profile() {
     const home = freshHome("plotloom-typing-");
@@ -131,14 +166,7 @@ describe("nothing typed is lost", { timeout: 600000 }, () => {
       await first.driver.stop();
     }
     assert.ok(!(await storedScript(episodes[0])).includes(line), "never reached the service");
-    const draft = join(
-      home.env.XDG_DATA_HOME,
-      "com.velquar.plotloom",
-      "drafts",
-      encodeURIComponent(EMAIL),
-      String(dramaId),
-      `${episodes[0].id}.txt`,
-    );
+    const draft = draftFile(home);
     assert.ok(readFileSync(draft, "utf8").endsWith(line), draft);
 
     const again = await openEditor(home);
@@ -157,6 +185,67 @@ describe("nothing typed is lost", { timeout: 600000 }, () => {
       await screenshot(again.session, "typing-unsaved-draft");
     } finally {
       await again.driver.stop();
+    }
+  });
+
+  test("the web process killed under the editor: the page comes back, says so, signed in, with the draft", async () => {
+    const home = profile();
+    const { driver, session, run, until } = await openEditor(home);
+    const line = "【网页进程被结束前写的一行】";
+    try {
+      await session.type(EDITOR, line);
+      await until(() => readFileSync(draftFile(home), "utf8").endsWith(line), "the draft on disk");
+      const window = driver.windowPid();
+      const web = webProcessesOf(window);
+      assert.equal(web.length, 1, "one web process");
+      process.kill(web[0], "SIGKILL");
+      await until(() => gone(web[0]), "the web process to go");
+
+      const notice = await until(
+        () => run("return document.querySelector('.restart-note')?.textContent"),
+        "the reloaded page's notice",
+      );
+      assert.match(notice, /页面意外中止，已重新启动/);
+      assert.ok(!gone(window), "the window stayed");
+      assert.notEqual(webProcessesOf(window)[0], web[0], "a new web process");
+      assert.equal(await run("return location.href"), "app://localhost/", "the flag said once");
+      // Still signed in: the gallery, not the sign-in screen.
+      await until(() => run("return !!document.querySelector('.dcard:not(.new)')"), "the gallery");
+      assert.equal(await run("return !!document.querySelector('.lg')"), false);
+      await screenshot(session, "typing-web-process-restarted");
+
+      await toEditor(run, until);
+      await until(
+        () =>
+          run(
+            `return document.querySelector(arguments[0]).value.endsWith(arguments[1])`,
+            EDITOR,
+            line,
+          ),
+        "the draft in the editor",
+      );
+      const note = await run("return document.querySelector('.script-note')?.textContent");
+      assert.match(note, /本集有未保存的修改/);
+    } finally {
+      await driver.stop();
+    }
+  });
+
+  test("the web process stopped (SIGSTOP): Ctrl+Q still ends the program within the quit bound", async () => {
+    const { driver } = await openEditor(profile());
+    const window = driver.windowPid();
+    const [web] = webProcessesOf(window);
+    try {
+      process.kill(web, "SIGSTOP");
+      pressKeys("Control_L", "q");
+      await waitFor(() => gone(window), { what: "the program to end", timeoutMs: 15000 });
+    } finally {
+      try {
+        process.kill(web, "SIGCONT");
+      } catch {
+        // gone with the program
+      }
+      await driver.stop();
     }
   });
 

@@ -14,6 +14,7 @@
 #include "painting.h"
 #include "product.h"
 #include "quit_path.h"
+#include "session_bus_probe.h"
 #include "window.h"
 
 namespace plotloom::gtk {
@@ -93,6 +94,10 @@ void run(int argc, char** argv) {
   // Both parts of the window's WM_CLASS are the identifier, which the desktop entry's
   // StartupWMClass names (GDK would capitalise the class; set after it reads its options).
   g_set_prgname(config.identifier.c_str());
+  if (!session_bus_answers(kSessionBusLimit)) {
+    g_message("the session bus does not answer; starting without it");
+    set_the_session_bus_aside();
+  }
   if (!gtk_init_check(nullptr, nullptr)) fail_startup("cannot open the display");
   gdk_set_program_class(config.identifier.c_str());
   g_set_application_name(config.product_name.c_str());

@@ -1,7 +1,7 @@
 // Nothing typed is lost: drafts on disk, the save queue and its retries,
 // driven with fake time, a scripted service and an in-memory draft store.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { StoredDraft } from "../../core/api";
+import type { DraftCalls, StoredDraft } from "../../core/api";
 import { browserClock } from "../../core/polls";
 import { scriptedApi } from "../../testing/scriptedApi";
 import { createWorkspaceStore } from "../../testing/storeFixture";
@@ -14,13 +14,9 @@ import {
   splitIntoShots,
 } from "./screenplay";
 import type { EpisodeRecord, Id } from "../model/records";
-import {
-  DRAFT_DELAY_MS,
-  RETRY_MS,
-  SLOW_SAVE_MS,
-  notSavedMessage,
-  type DraftStorage,
-} from "../model/scriptSaves";
+import { DRAFT_DELAY_MS } from "./keeping/episodeScreenplay";
+import { RETRY_MS, SLOW_SAVE_MS } from "./keeping/saving";
+import { notSavedMessage } from "./scriptNotes";
 
 const flush = () => vi.advanceTimersByTimeAsync(0);
 const NOW = Date.UTC(2026, 11, 15, 6, 30);
@@ -34,7 +30,7 @@ const episodes: EpisodeRecord[] = [
 function memoryDrafts(initial: Record<string, StoredDraft> = {}) {
   const files = new Map(Object.entries(initial));
   const log: string[] = [];
-  const storage: DraftStorage = {
+  const storage: DraftCalls<Id> = {
     load: async (id: Id) => files.get(String(id)) ?? null,
     save: async (id: Id, text: string) => {
       files.set(String(id), { text, savedAt: NOW });
@@ -232,7 +228,7 @@ describe("a save that fails", () => {
     },
   );
 
-  it("without an answer for a while: said, kept, and dropped once the late answer stores it", async () => {
+  it("without an answer for a while: said, kept, sent again, and dropped once the late answer stores it", async () => {
     const { service, store, drafts, alerts } = await editing();
     editScript(store, "慢慢保存");
     void saveScriptOnBlur(store);
@@ -242,8 +238,12 @@ describe("a save that fails", () => {
     expect(alerts).toEqual([notSavedMessage("第1集 重生", "服务端没有应答")]);
     expect(store.getState().scriptNotes["1"]?.failed).toBe(true);
     await vi.advanceTimersByTimeAsync(RETRY_MS * 2);
-    expect(service.count("drama.saveScript")).toBe(1); // nothing overtakes the save still out
-    service.answer("drama.saveScript", { ok: true });
+    // The save still out no longer holds the text back: it went again after the wait.
+    expect(saves(service)).toEqual([
+      [1, "慢慢保存"],
+      [1, "慢慢保存"],
+    ]);
+    service.answer("drama.saveScript", { ok: true }); // the first, late
     await flush();
     expect(store.getState().scriptNotes).toEqual({});
     expect(drafts.files.size).toBe(0);

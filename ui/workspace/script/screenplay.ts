@@ -21,7 +21,8 @@ export async function generateScript(store: WorkspaceStore): Promise<void> {
     store,
     "scriptGenerating",
     "剧本生成失败",
-    () => store.api.drama.genScript(screenplay.episodeId),
+    // A save still out must not land over the new text.
+    () => screenplay.afterSave(() => store.api.drama.genScript(screenplay.episodeId)),
     (reply) => {
       // The service now holds another status for the episode (and a finished,
       // charged job): the tree shows it without a full reload.

@@ -93,6 +93,8 @@ describe("ScriptView and the version a regenerate replaced", () => {
     await act(async () => {});
     expect(service.pending("drama.saveScript").map((c) => c.args)).toEqual([[1, "林晚：我改的"]]);
     expect(service.count("drama.genScript")).toBe(1);
+    service.answer("drama.saveScript", { ok: true });
+    await act(async () => {});
 
     await regenerate("林晚：AI 又写的");
     expect(offer()).not.toBeNull();

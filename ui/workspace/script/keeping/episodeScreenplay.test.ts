@@ -218,6 +218,20 @@ describe("answers in the wrong order", () => {
     expect(t.store.getState().scriptNotes).toEqual({});
   });
 
+  it("a regenerate goes only after the save out, which cannot land over the new text then", async () => {
+    const t = await editing();
+    await typeAndBlur(t, "刚写完就重写");
+    const run = generateScript(t.store);
+    await t.flush();
+    expect(t.service.count("drama.genScript")).toBe(0);
+    t.service.answer("drama.saveScript", { ok: true });
+    await t.flush();
+    t.service.answer("drama.genScript", { ok: true, script: "AI 写的" });
+    await run;
+    expect(t.store.getState().scriptText).toBe("AI 写的");
+    expect(t.drafts.files.get(previousName(1))?.text).toBe("刚写完就重写");
+  });
+
   it("a late answer of the same text stores it and asks for nothing more", async () => {
     const t = await editing();
     await typeAndBlur(t, "同一版");

@@ -94,6 +94,11 @@ export class EpisodeScreenplay {
     return this.saving.settled();
   }
 
+  /** `request` sent at once, or once the save out has ended. */
+  afterSave<T>(request: () => Promise<T>): Promise<T> {
+    return this.saving.busy ? this.saving.settled().then(request) : request();
+  }
+
   // ---- what the person and the service do ----
 
   /** Shown in the script view: fetched, with unsaved text winning over the service's. */

@@ -69,6 +69,11 @@ export class ScriptSaving {
     if (text !== undefined) this.send(text);
   }
 
+  /** A save is waited for. */
+  get busy(): boolean {
+    return this.out !== undefined;
+  }
+
   /** Settles when no save is waited for and none is waiting to go. */
   settled(): Promise<void> {
     if (!this.out) return Promise.resolve();

@@ -4,7 +4,7 @@
 // which answer may settle which text, and the previous version kept before a
 // service answer replaces what the person had.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { editing, memoryDrafts, NOW } from "../../../testing/scriptFixture";
+import { editing, memoryDrafts, NOW, SCRIPT_EPISODES } from "../../../testing/scriptFixture";
 import { createWorkspaceStore } from "../../../testing/storeFixture";
 import { scriptedApi } from "../../../testing/scriptedApi";
 import { browserClock } from "../../../core/polls";
@@ -19,7 +19,6 @@ import { notSavedMessage, unsavedNoteText } from "../scriptNotes";
 import { DRAFT_DELAY_MS } from "./episodeScreenplay";
 import { previousName } from "./episodeFiles";
 import { RETRY_MS, SLOW_SAVE_MS } from "./saving";
-import { SCRIPT_EPISODES } from "../../../testing/scriptFixture";
 
 type Editing = Awaited<ReturnType<typeof editing>>;
 

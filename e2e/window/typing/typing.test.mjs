@@ -190,7 +190,10 @@ describe("nothing typed is lost", { timeout: 600000 }, () => {
       await screenshot(session, "typing-previous-version");
 
       await session.click("//button[normalize-space()='恢复之前的版本']");
-      await until(async () => (await storedScript(episodes[0])).endsWith(line), "the restored text");
+      await until(
+        async () => (await storedScript(episodes[0])).endsWith(line),
+        "the restored text",
+      );
       assert.ok((await editorText()).endsWith(line));
       await until(
         () => run("return !document.querySelector('.script-note.previous')"),
@@ -198,6 +201,49 @@ describe("nothing typed is lost", { timeout: 600000 }, () => {
       );
       await until(() => !existsSync(previousFile), "the previous version's file to go");
     } finally {
+      await driver.stop();
+    }
+  });
+
+  test("a save without an answer holds no later one back, and its late arrival leaves the newest text", async () => {
+    const { driver, session, until } = await openEditor(profile());
+    const first = "【没有应答时写的一行】";
+    const second = "【之后接着写的一行】";
+    const savePath = `/api/dramas/episodes/${episodes[0].id}/script`;
+    const savesSeen = async () =>
+      (await service.call("GET", "/__dev/requests")).requests.filter(
+        (r) => r.method === "POST" && r.path === savePath,
+      ).length;
+    try {
+      await service.call("DELETE", "/__dev/requests");
+      // The first save reaches the service only after the page has given it up, and is
+      // stored then, over the newer text.
+      await service.call("POST", "/__dev/faults", {
+        op: "drama.saveScript",
+        kind: "delay",
+        ms: 20000,
+        times: 1,
+      });
+      await session.type(EDITOR, first);
+      await session.click(".sb-title"); // the editor's blur saves
+      const message = await until(() => session.request("GET", "/alert/text"), "the message");
+      assert.match(message, /没有保存到服务端\(服务端没有应答\)/);
+      await session.request("POST", "/alert/accept", {});
+
+      await session.type(EDITOR, second);
+      await session.click(".sb-title");
+      await until(
+        async () => (await storedScript(episodes[0])).endsWith(first + second),
+        "the later save on the service while the first is still out",
+      );
+      // The late answer of the first sends the newest text again.
+      await waitFor(
+        async () =>
+          (await savesSeen()) >= 3 && (await storedScript(episodes[0])).endsWith(first + second),
+        { what: "the newest text stored again after the late one", timeoutMs: 45000 },
+      );
+    } finally {
+      await service.call("DELETE", "/__dev/faults");
       await driver.stop();
     }
   });

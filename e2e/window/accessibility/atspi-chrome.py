@@ -9,19 +9,7 @@ Run with Debian's python3 (python3-gi, gir1.2-atspi-2.0), not a python without g
 import json
 import sys
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
-
-MAX_DEPTH = 30
-
-
-def showing(node):
-    try:
-        return node.get_state_set().contains(Atspi.StateType.SHOWING)
-    except Exception:
-        return False
+from atspi_nodes import MAX_DEPTH, Atspi, showing
 
 
 def inside(node, depth, out):

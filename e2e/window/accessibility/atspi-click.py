@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Clicks, as a hand does (XTest), the middle of the first showing node of the window's web
-document whose name or own text begins with TEXT (a button's name is all its text), found over AT-SPI with its place on screen.
-For a page that WebDriver cannot drive. Exit status 2 when no such node shows (yet).
+document whose name or own text begins with TEXT (a button's name is all its text), found
+over AT-SPI with its place on screen. For a page that WebDriver cannot drive. Exit status 2 when no such node shows (yet).
 
 Usage: atspi-click.py TEXT      (Debian's python3, with python3-gi and gir1.2-atspi-2.0)
 """
@@ -9,19 +9,7 @@ import ctypes
 import ctypes.util
 import sys
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
-
-MAX_DEPTH = 60
-
-
-def showing(node):
-    try:
-        return node.get_state_set().contains(Atspi.StateType.SHOWING)
-    except Exception:
-        return False
+from atspi_nodes import MAX_DEPTH, Atspi, showing
 
 
 def says(node, text):

@@ -11,9 +11,8 @@ import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 import { pressKeys } from "../leaving.mjs";
 import { PAGE_HELPERS } from "../look/screens.mjs";
-import { startService } from "../service.mjs";
-import { Driver, freshHome, waitFor } from "../webdriver.mjs";
-import { startSessionBus } from "./session-bus.mjs";
+import { freshHome, waitFor } from "../webdriver.mjs";
+import { readingWhen, windowOnItsOwnBus } from "./session-bus.mjs";
 
 const binary = process.env.PLOTLOOM_BINARY;
 const servicePort = process.env.LOOK_SERVICE_PORT;
@@ -32,30 +31,14 @@ const openMenus = (windows) => windows.filter((w) => w.nodes.some((n) => n.role 
 
 describe("native chrome in Chinese under a non-Chinese locale", { timeout: 300000 }, () => {
   const { home, env } = freshHome("plotloom-chrome-");
+  let window;
   let bus;
-  let service;
   let driver;
   let session;
 
   const act = (body, ...args) => session.execute(PAGE_HELPERS + body, ...args);
-  const chrome = async () => {
-    const { stdout } = await run(PYTHON, [READER], { env: bus.env, maxBuffer: 1 << 24 });
-    return JSON.parse(stdout);
-  };
-  /** The chrome once `ready` holds for it, with the last reading in the error otherwise. */
-  async function chromeWhen(ready, what) {
-    let last;
-    try {
-      return await waitFor(async () => ready((last = await chrome())) && last, {
-        what,
-        timeoutMs: 20000,
-        intervalMs: 150,
-      });
-    } catch (error) {
-      error.message += `\n${JSON.stringify(last)}`;
-      throw error;
-    }
-  }
+  /** The chrome once `ready` holds for it. */
+  const chromeWhen = (ready, what) => readingWhen(bus.env, READER, ready, what);
   const noMenuOpen = () => chromeWhen((w) => openMenus(w).length === 0, "no menu open");
 
   // A right click as a hand makes it (XTest), in the middle of the element.
@@ -71,10 +54,9 @@ describe("native chrome in Chinese under a non-Chinese locale", { timeout: 30000
   }
 
   before(async () => {
-    bus = await startSessionBus({ ...env, LANG: "C.UTF-8", LANGUAGE: "en" });
-    service = await startService(servicePort);
-    driver = await Driver.start(bus.env);
-    session = await driver.newSession(binary);
+    const locale = { ...env, LANG: "C.UTF-8", LANGUAGE: "en" };
+    window = await windowOnItsOwnBus({ env: locale, binary, servicePort });
+    ({ bus, driver, session } = window);
     await waitFor(() => act("return !!$('.lg-fld input[type=email]')"), {
       what: "the sign-in screen",
       timeoutMs: 45000,
@@ -82,10 +64,7 @@ describe("native chrome in Chinese under a non-Chinese locale", { timeout: 30000
   });
 
   after(async () => {
-    await session?.delete().catch(() => {});
-    await driver?.stop();
-    service?.child.kill();
-    bus?.stop();
+    await window?.stop();
     rmSync(home, { recursive: true, force: true });
   });
 

@@ -1,8 +1,10 @@
 // A session bus of the test's own, on which the toolkits start the accessibility bus: what a
-// screen reader reads the window's tree from (AT-SPI).
+// screen reader reads the window's tree from (AT-SPI); the real window on it beside the local
+// service; and the readings of AT-SPI that a test waits on.
 import { execFile, spawn } from "node:child_process";
 import { promisify } from "node:util";
-import { waitFor } from "../webdriver.mjs";
+import { startService } from "../service.mjs";
+import { Driver, waitFor } from "../webdriver.mjs";
 
 const run = promisify(execFile);
 
@@ -39,4 +41,48 @@ export async function startSessionBus(env) {
       }
     },
   };
+}
+
+/** The real window on a session bus of its own, beside the local service; `stop` ends all. */
+export async function windowOnItsOwnBus({ env, binary, servicePort }) {
+  const parts = { bus: await startSessionBus(env) };
+  const stop = async () => {
+    await parts.session?.delete().catch(() => {});
+    await parts.driver?.stop();
+    parts.service?.child.kill();
+    parts.bus.stop();
+  };
+  try {
+    parts.service = await startService(servicePort);
+    parts.driver = await Driver.start(parts.bus.env);
+    parts.session = await parts.driver.newSession(binary);
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+  return { ...parts, stop };
+}
+
+/**
+ * Runs the reader `script` (Debian's python3) on the bus until `ready` holds for what it
+ * printed (JSON); answers that reading. The last one joins the error, as `describe` puts it.
+ */
+export async function readingWhen(busEnv, script, ready, what, describe = JSON.stringify) {
+  let last;
+  try {
+    return await waitFor(
+      async () => {
+        const { stdout } = await run("/usr/bin/python3", [script], {
+          env: busEnv,
+          maxBuffer: 1 << 26,
+        });
+        last = JSON.parse(stdout);
+        return ready(last) && last;
+      },
+      { what, timeoutMs: 30000, intervalMs: 200 },
+    );
+  } catch (error) {
+    error.message += `\n${last === undefined ? "nothing read" : describe(last)}`;
+    throw error;
+  }
 }

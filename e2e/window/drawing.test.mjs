@@ -59,6 +59,7 @@ describe("under a window manager that does not composite", { timeout: 120000 }, 
   const shots = mkdtempSync(join(tmpdir(), "plotloom-shots-"));
   let openbox;
   let driver;
+  let session;
   let pid;
 
   const grab = (name) => {
@@ -71,7 +72,8 @@ describe("under a window manager that does not composite", { timeout: 120000 }, 
   before(async () => {
     openbox = spawn("openbox", [], { env, stdio: "ignore" });
     driver = await Driver.start(env);
-    await ready(await driver.newSession(binary));
+    session = await driver.newSession(binary);
+    await ready(session);
     pid = await waitFor(() => driver.windowPid(), { what: "the window's process" });
     // The window manager has framed and placed the window: its pixels hold still.
     let last = grab("settle");
@@ -122,4 +124,36 @@ describe("under a window manager that does not composite", { timeout: 120000 }, 
       }
     });
   }
+  test("a tooltip shows over the page, and once gone the page's pixels are as they were", async () => {
+    // A control with a tooltip, as the top bar's ⚙ has one; the pointer starts off it.
+    const pageHeight = await session.execute(`
+      const gear = document.createElement("div");
+      gear.id = "gear";
+      gear.title = "设置";
+      gear.style.cssText = "position: fixed; left: 200px; top: 200px; width: 40px; height: 40px;";
+      document.body.append(gear);
+      return innerHeight;`);
+    const at = (x, y) => screen("move", String(pid), String(x), String(y), String(pageHeight));
+    at(600, 600);
+    const before = grab("tooltip-before");
+    try {
+      at(220, 220);
+      await waitFor(() => differs(before, grab("tooltip-open")).count > 0, {
+        what: "the tooltip to show",
+      });
+      at(600, 600);
+      let left;
+      try {
+        await waitFor(() => (left = differs(before, grab("tooltip-after"))).count === 0, {
+          what: "the tooltip to leave no trace",
+          timeoutMs: 5000,
+        });
+      } catch (error) {
+        error.message += `: ${JSON.stringify(left)}`;
+        throw error;
+      }
+    } finally {
+      await session.execute(`document.getElementById("gear").remove();`);
+    }
+  });
 });

@@ -8,6 +8,7 @@ pixels, menus and dialogs over the window included), for the window tests.
                                       the share of light pixels (all channels above 0xc0)
   screen.py grab PID OUT.png          the window of that process (_NET_WM_PID), as on screen
   screen.py differ A.png B.png        prints JSON: how many pixels differ and their bounding box
+  screen.py move PID X Y PAGE_HEIGHT   the pointer to X, Y of the page (XTest), as a hand moves it
   screen.py click PID X Y BUTTON PAGE_HEIGHT
                                       a pointer click (XTest) at X, Y of the page, which fills
                                       the window below its menu bar and is PAGE_HEIGHT high
@@ -195,18 +196,23 @@ def differ(a_path, b_path):
     json.dump({"count": count, "box": box}, sys.stdout)
 
 
-def click(pid, x, y, button, page_height):
+xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                      ctypes.c_ulong]
+xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+
+def move(pid, x, y, page_height):
     window = find(by_pid(pid))
     if window is None:
         sys.exit("screen.py: no window of that process")
     left, top, _, height = on_screen(window)
     top += height - page_height
-    xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
-                                          ctypes.c_int, ctypes.c_ulong]
-    xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
-                                          ctypes.c_ulong]
     xtst.XTestFakeMotionEvent(display, -1, left + x, top + y, 0)
     x11.XSync(display, 0)
+
+
+def click(pid, x, y, button, page_height):
+    move(pid, x, y, page_height)
     xtst.XTestFakeButtonEvent(display, button, 1, 0)
     xtst.XTestFakeButtonEvent(display, button, 0, 0)
     x11.XSync(display, 0)
@@ -223,6 +229,8 @@ def main():
         grab(window).savev(args[1], "png", [], [])
     elif command == "differ":
         differ(args[0], args[1])
+    elif command == "move":
+        move(*map(int, args[:4]))
     elif command == "click":
         click(*map(int, args[:5]))
     else:

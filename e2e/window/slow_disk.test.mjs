@@ -44,7 +44,8 @@ describe("drafts on a slow disk", { timeout: 90000 }, () => {
 
   test("the window answers while a draft's write is held, and the save settles after it", async (t) => {
     writeFileSync(hold, "");
-    await session.execute(`
+    // Not awaited on its own: a main loop stuck in the disk would not even answer this.
+    const started = session.execute(`
       window.heldSave = "pending";
       window.__SHELL_INTERNALS__
         .invoke("save_draft", { account: "a", dramaId: "7", episodeId: "31", text: "慢盘上的草稿" })
@@ -53,12 +54,14 @@ describe("drafts on a slow disk", { timeout: 90000 }, () => {
     `);
     await waitFor(() => existsSync(`${hold}.reached`), { what: "the draft's write to be held" });
 
-    const started = Date.now();
+    const askedAt = Date.now();
     const during = await answeredWithin(
       10000,
-      session.execute("return { save: window.heldSave, title: document.title }"),
+      started.then(() =>
+        session.execute("return { save: window.heldSave, title: document.title }"),
+      ),
     );
-    const roundTripMs = Date.now() - started;
+    const roundTripMs = Date.now() - askedAt;
     assert.notEqual(during, "stalled", "the window gave no answer while the disk was held");
     // Not yet on disk, so not yet answered.
     assert.deepEqual(during, { save: "pending", title: "织影工坊" });
@@ -66,9 +69,12 @@ describe("drafts on a slow disk", { timeout: 90000 }, () => {
     t.diagnostic(`a WebDriver round trip while the write was held: ${roundTripMs} ms`);
 
     rmSync(hold);
-    const settled = await waitFor(() => session.execute("return window.heldSave !== 'pending' && window.heldSave"), {
-      what: "the held save to settle",
-    });
+    const settled = await waitFor(
+      () => session.execute("return window.heldSave !== 'pending' && window.heldSave"),
+      {
+        what: "the held save to settle",
+      },
+    );
     assert.deepEqual(settled, { ok: true, value: null });
     assert.equal(readFileSync(draftFile, "utf8"), "慢盘上的草稿");
   });

@@ -3,7 +3,6 @@ import { renderToStaticMarkup } from "react-dom/server";
 import { describe, expect, it } from "vitest";
 import { screenplayLineCases } from "../testing/screenplayLines";
 import { renderBibleDoc, renderScriptDoc } from "./render";
-import { classifyScreenplayLine } from "./screenplayLines";
 
 type Props = { className?: string; children?: ReactNode };
 

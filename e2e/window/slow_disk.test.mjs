@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
+import { gone } from "./leaving.mjs";
 import { Driver, freshHome, waitFor } from "./webdriver.mjs";
 
 const binary = process.env.PLOTLOOM_BINARY;
@@ -18,13 +19,30 @@ describe("drafts on a slow disk", { timeout: 90000 }, () => {
   let driver;
   let session;
 
-  before(async () => {
-    driver = await Driver.start({ ...env, LD_PRELOAD: shim, PLOTLOOM_HOLD_WRITES: hold });
+  async function openWindow() {
     session = await driver.newSession(binary);
     await waitFor(
       () => session.execute("return document.documentElement.dataset.fixture === 'ready'"),
       { what: "the entry page's script" },
     );
+  }
+
+  // Starts a save of `text` whose answer the page keeps in window.heldSave; resolves once
+  // the page has sent it (which a main loop stuck in the disk would never let happen).
+  function startSave(text) {
+    return session.execute(
+      `window.heldSave = "pending";
+       window.__SHELL_INTERNALS__
+         .invoke("save_draft", { account: "a", dramaId: "7", episodeId: "31", text: arguments[0] })
+         .then((value) => { window.heldSave = { ok: true, value }; },
+               (error) => { window.heldSave = { ok: false, error }; });`,
+      text,
+    );
+  }
+
+  before(async () => {
+    driver = await Driver.start({ ...env, LD_PRELOAD: shim, PLOTLOOM_HOLD_WRITES: hold });
+    await openWindow();
   });
 
   after(async () => {
@@ -45,13 +63,7 @@ describe("drafts on a slow disk", { timeout: 90000 }, () => {
   test("the window answers while a draft's write is held, and the save settles after it", async (t) => {
     writeFileSync(hold, "");
     // Not awaited on its own: a main loop stuck in the disk would not even answer this.
-    const started = session.execute(`
-      window.heldSave = "pending";
-      window.__SHELL_INTERNALS__
-        .invoke("save_draft", { account: "a", dramaId: "7", episodeId: "31", text: "慢盘上的草稿" })
-        .then((value) => { window.heldSave = { ok: true, value }; },
-              (error) => { window.heldSave = { ok: false, error }; });
-    `);
+    const started = startSave("慢盘上的草稿");
     await waitFor(() => existsSync(`${hold}.reached`), { what: "the draft's write to be held" });
 
     const askedAt = Date.now();
@@ -77,5 +89,23 @@ describe("drafts on a slow disk", { timeout: 90000 }, () => {
     );
     assert.deepEqual(settled, { ok: true, value: null });
     assert.equal(readFileSync(draftFile, "utf8"), "慢盘上的草稿");
+  });
+
+  test("a write still held when the program quits is finished before it ends", async () => {
+    rmSync(`${hold}.reached`, { force: true });
+    writeFileSync(hold, "");
+    await startSave("退出前的最后一稿");
+    await waitFor(() => existsSync(`${hold}.reached`), { what: "the draft's write to be held" });
+    const pid = driver.windowPid();
+    assert.ok(pid, "the window's process");
+    process.kill(pid, "SIGTERM");
+    await waitFor(() => driver.log().includes("waiting for the page's last writes"), {
+      what: "the program to wait for the held write",
+    });
+    assert.ok(!gone(pid), "the program waits for the disk");
+    rmSync(hold);
+    await waitFor(() => gone(pid), { what: "the program to end", timeoutMs: 10000 });
+    assert.equal(readFileSync(draftFile, "utf8"), "退出前的最后一稿");
+    assert.doesNotMatch(driver.log(), /did not finish the page's last writes/);
   });
 });

@@ -114,8 +114,11 @@ void run(int argc, char** argv) {
   // What the page had the shell write (its last draft, a cleared token) reaches the disk
   // before the program ends, within what is left of the quit's bound.
   const auto now = QuitFlow::Clock::now();
-  if (!finish_bridge_commands(quit.ending() ? quit.deadline() : now + kQuitWaitLimit)) {
-    g_message("the disk did not finish the page's last writes in time");
+  if (!finish_bridge_commands(now)) {
+    g_message("waiting for the page's last writes to reach the disk");
+    if (!finish_bridge_commands(quit.ending() ? quit.deadline() : now + kQuitWaitLimit)) {
+      g_message("the disk did not finish the page's last writes in time");
+    }
   }
   g_object_unref(app);
   std::exit(status);

@@ -18,8 +18,9 @@ using nlohmann::json;
 constexpr char kCallEvent[] = "plotloom-bridge-call";
 constexpr char kReplyEvent[] = "plotloom-bridge-reply";
 
-// A bridge script from shell/bridge/ called with its settings, named after its file so that
-// an error's stack and the web inspector point at that file.
+// A bridge script from shell/bridge/ called with its settings and named after its file for
+// the web inspector. WebKit's error stacks call every injected script "user-script:N"; the
+// call adds no line before the file's own, so their line numbers are the file's.
 std::string script_call(std::string_view file, const json& settings) {
   const AssetTable& scripts = bridge_script_table();
   std::string key = "/";

@@ -132,9 +132,9 @@ Bridge::Bridge(std::string invoke_key, std::string app_origin, CommandEnv env, L
       log_(std::move(log)) {}
 
 std::string Bridge::page_script() const {
-  return script_call("page_world.js", {{"origin", app_origin_},
-                                       {"callEvent", kCallEvent},
-                                       {"replyEvent", kReplyEvent}});
+  return script_call(
+      "page_world.js",
+      {{"origin", app_origin_}, {"callEvent", kCallEvent}, {"replyEvent", kReplyEvent}});
 }
 
 std::string Bridge::bridge_world_script() const {

@@ -121,9 +121,12 @@ TEST(CommandWorker, BridgeCommandsOnOneDraftLandInTheOrderTheyWereSent) {
     return "{\"key\":\"" + invoke_key + "\",\"cmd\":\"" + cmd + "\",\"args\":" + args.dump() + "}";
   };
   const std::vector<std::string> messages = {
-      message("save_draft", {{"text", "第一稿"}}), message("save_draft", {{"text", "第二稿"}}),
-      message("load_draft"),                       message("clear_draft"),
-      message("load_draft"),                       message("save_draft", {{"text", "第三稿"}}),
+      message("save_draft", {{"text", "第一稿"}}),
+      message("save_draft", {{"text", "第二稿"}}),
+      message("load_draft"),
+      message("clear_draft"),
+      message("load_draft"),
+      message("save_draft", {{"text", "第三稿"}}),
       message("load_draft"),
   };
 
@@ -145,8 +148,8 @@ TEST(CommandWorker, BridgeCommandsOnOneDraftLandInTheOrderTheyWereSent) {
     const json& value = answer["value"];
     values.push_back(value.is_object() ? value["text"] : value);
   }
-  EXPECT_EQ(values, (std::vector<json>{nullptr, nullptr, "第二稿", nullptr, nullptr, nullptr,
-                                       "第三稿"}));
+  EXPECT_EQ(values,
+            (std::vector<json>{nullptr, nullptr, "第二稿", nullptr, nullptr, nullptr, "第三稿"}));
 }
 
 }  // namespace

@@ -1,0 +1,175 @@
+// Warming the fonts a screen is about to need. The engine resolves each new font
+// description (family stack, weight, style) the first time text is laid out with it, trying
+// every family of the stack in turn, each miss a font-configuration match of a few
+// milliseconds; a screen's first style and layout pays them all at once. Laying out one
+// invisible span per description beforehand, while the person looks at another screen, moves
+// that cost out of the click. The descriptions are read from the style sheets themselves, so
+// a rule added later is warmed without anyone keeping a list.
+
+/** One font description as the style sheets ask for it; "" family is the page's own. */
+export interface FontDescription {
+  family: string;
+  weight: string;
+  style: string;
+}
+
+/** What one style rule says about fonts; "" where it says nothing. */
+export interface FontRule {
+  selector: string;
+  family: string;
+  weight: string;
+  style: string;
+}
+
+const WEIGHT_WORDS: Record<string, string> = { normal: "400", bold: "700" };
+// Values that take the parent's description rather than naming one.
+const INHERITED = new Set(["", "inherit", "unset", "initial", "revert"]);
+
+function ruleOf(selector: string, style: CSSStyleDeclaration): FontRule {
+  return {
+    selector,
+    family: style.getPropertyValue("font-family").trim(),
+    weight: style.getPropertyValue("font-weight").trim(),
+    style: style.getPropertyValue("font-style").trim(),
+  };
+}
+
+/** The font side of every style rule in the sheets, those inside grouping rules included. */
+export function fontRulesOf(sheets: Iterable<CSSStyleSheet>): FontRule[] {
+  const rules: FontRule[] = [];
+  const visit = (list: CSSRuleList) => {
+    for (const rule of Array.from(list)) {
+      if ("selectorText" in rule && "style" in rule) {
+        rules.push(ruleOf(String(rule.selectorText), rule.style as CSSStyleDeclaration));
+      }
+      if ("cssRules" in rule) visit(rule.cssRules as CSSRuleList);
+    }
+  };
+  for (const sheet of sheets) {
+    try {
+      visit(sheet.cssRules);
+    } catch {
+      // A sheet of another origin keeps its rules to itself; ours are all same-origin.
+    }
+  }
+  return rules;
+}
+
+function weightOf(value: string): string {
+  return WEIGHT_WORDS[value] ?? value;
+}
+
+/**
+ * Every description the rules can produce: each family they name (and the page's own) with
+ * each weight and each style they name (and the defaults). Which rule's family meets which
+ * rule's weight depends on the document, so all combinations are taken; the page's own family
+ * and the common weights come first, as the likeliest to be met soon.
+ */
+export function fontDescriptions(
+  rules: readonly FontRule[],
+  applies: (selector: string) => boolean = () => true,
+): FontDescription[] {
+  const families = new Set([""]);
+  const weights = new Set(["400"]);
+  const styles = new Set(["normal"]);
+  for (const rule of rules) {
+    if (!applies(rule.selector)) continue;
+    if (!INHERITED.has(rule.family)) families.add(rule.family);
+    if (!INHERITED.has(rule.weight)) weights.add(weightOf(rule.weight));
+    if (!INHERITED.has(rule.style)) styles.add(rule.style);
+  }
+  const descriptions: FontDescription[] = [];
+  for (const style of styles)
+    for (const family of families)
+      for (const weight of weights) descriptions.push({ family, weight, style });
+  return descriptions;
+}
+
+/** The sign-in screen's rules, one class family. */
+export const inSignIn = (selector: string) => /\.lg\b/.test(selector);
+
+// Latin, digits and Han, each of which may come from a different font of the stack.
+const SAMPLE = "Aa 09 织影工坊";
+
+/** Off the screen and out of the page's flow: laid out, never drawn, never in the way. */
+function holder(document: Document): HTMLElement {
+  const box = document.createElement("div");
+  box.setAttribute("aria-hidden", "true");
+  box.style.cssText =
+    "position:fixed;left:-10000px;top:0;visibility:hidden;pointer-events:none;contain:layout paint;white-space:nowrap";
+  return box;
+}
+
+function spanFor(document: Document, description: FontDescription): HTMLElement {
+  const span = document.createElement("span");
+  if (description.family) span.style.fontFamily = description.family;
+  span.style.fontWeight = description.weight;
+  span.style.fontStyle = description.style;
+  span.textContent = SAMPLE;
+  return span;
+}
+
+/** Reading a width makes the engine lay the text out, which resolves its fonts. */
+export type LayOut = (element: HTMLElement) => void;
+const readWidth: LayOut = (element) => void element.offsetWidth;
+
+/** Lays out the descriptions now, all in one go, and leaves nothing behind. */
+export function warmNow(
+  document: Document,
+  descriptions: readonly FontDescription[],
+  layOut: LayOut = readWidth,
+): void {
+  if (descriptions.length === 0) return;
+  const box = holder(document);
+  for (const description of descriptions) box.append(spanFor(document, description));
+  document.body.append(box);
+  layOut(box);
+  box.remove();
+}
+
+/** Runs `task` when the page is idle; answers a way to call it off. */
+export type Schedule = (task: () => void) => () => void;
+
+export function idleSchedule(window: Window): Schedule {
+  if (typeof window.requestIdleCallback === "function") {
+    return (task) => {
+      const handle = window.requestIdleCallback(task);
+      return () => window.cancelIdleCallback(handle);
+    };
+  }
+  // Without idle callbacks: a task of its own each time, so input in between goes first.
+  return (task) => {
+    const handle = window.setTimeout(task, 0);
+    return () => window.clearTimeout(handle);
+  };
+}
+
+/**
+ * Lays out one description per idle task until all are warm; answers a stop, for when the
+ * screen that started it goes away.
+ */
+export function warmWhenIdle(
+  document: Document,
+  descriptions: readonly FontDescription[],
+  schedule: Schedule,
+  layOut: LayOut = readWidth,
+): () => void {
+  let next = 0;
+  let cancel: (() => void) | null = null;
+  const step = () => {
+    cancel = null;
+    warmNow(document, descriptions.slice(next, next + 1), layOut);
+    next += 1;
+    if (next < descriptions.length) cancel = schedule(step);
+  };
+  if (descriptions.length > 0) cancel = schedule(step);
+  return () => cancel?.();
+}
+
+/** The descriptions of the rules `applies` picks out of the document's sheets. */
+export function documentFonts(
+  document: Document,
+  applies?: (selector: string) => boolean,
+): FontDescription[] {
+  return fontDescriptions(fontRulesOf(Array.from(document.styleSheets)), applies);
+}

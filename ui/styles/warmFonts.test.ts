@@ -2,6 +2,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import {
+  descriptionKey,
   documentFonts,
   fontDescriptions,
   fontRulesOf,
@@ -24,38 +25,41 @@ afterEach(() => {
   document.body.replaceChildren();
 });
 
-const key = (d: FontDescription) => `${d.family}|${d.weight}|${d.style}`;
-const d = (family: string, weight: string, style = "normal") => key({ family, weight, style });
+const key = descriptionKey;
+/** A description by what it names; the rest taken from the page. */
+const d = (named: Partial<FontDescription>) =>
+  key({ family: "", weight: "", style: "", size: "", numeric: "", ...named });
 
 describe("the font descriptions of style sheets", () => {
   it.each([
     {
-      what: "a family of one rule meets the weights of another",
-      css: ".code { font-family: var(--mono) } .title { font-weight: 650 }",
+      what: "each rule's own, what it leaves out taken from the page",
+      css: ".code { font-family: var(--mono); font-size: 10px } .title { font-weight: 650 }",
       applies: undefined,
-      has: [d("", "400"), d("", "650"), d("var(--mono)", "400"), d("var(--mono)", "650")],
-      lacks: [],
+      has: [d({}), d({ family: "var(--mono)", size: "10px" }), d({ weight: "650" })],
+      lacks: [d({ family: "var(--mono)", weight: "650" }), d({ family: "var(--mono)" })],
     },
     {
-      what: "weight words read as numbers, inherited values name nothing new",
+      what: "weight words read as numbers, inherited values name nothing",
       css: "b { font-weight: bold } button { font: inherit } .x { font-family: inherit }",
       applies: undefined,
-      has: [d("", "700"), d("", "400")],
-      lacks: [d("inherit", "400"), d("", "bold")],
+      has: [d({ weight: "700" }), d({})],
+      lacks: [d({ family: "inherit" }), d({ weight: "bold" })],
     },
     {
-      what: "rules inside a media query count",
-      css: "@media (max-width: 900px) { .note { font-style: italic; font-weight: 500 } }",
+      what: "size and figures count, rules inside a media query too",
+      css: `.n { font-variant-numeric: tabular-nums; font-size: 11.5px }
+            @media (max-width: 900px) { .note { font-style: italic; font-weight: 500 } }`,
       applies: undefined,
-      has: [d("", "500", "italic"), d("", "400", "italic"), d("", "500")],
-      lacks: [],
+      has: [d({ numeric: "tabular-nums", size: "11.5px" }), d({ style: "italic", weight: "500" })],
+      lacks: [d({ size: "11.5px" })],
     },
     {
       what: "only the rules of the screen asked for",
       css: ".lg-btn { font-weight: 600 } .wb-root .ep { font-weight: 650; font-style: italic }",
       applies: inSignIn,
-      has: [d("", "600"), d("", "400")],
-      lacks: [d("", "650"), d("", "600", "italic")],
+      has: [d({ weight: "600" }), d({})],
+      lacks: [d({ weight: "650", style: "italic" })],
     },
   ])("$what", ({ css, applies, has, lacks }) => {
     const found = fontDescriptions(fontRulesOf([sheet(css)]), applies).map(key);
@@ -72,12 +76,14 @@ const SHEETS = ["theme.css", "workspace.css"].map((name) =>
   readFileSync(join(STYLES, name), "utf8"),
 );
 
-interface Written {
-  selector: string;
-  family?: string;
-  weight?: string;
-  style?: string;
-}
+type Written = { selector: string } & Partial<FontDescription>;
+const PROPERTIES: Record<string, keyof FontDescription> = {
+  "font-family": "family",
+  "font-weight": "weight",
+  "font-style": "style",
+  "font-size": "size",
+  "font-variant-numeric": "numeric",
+};
 
 /** The innermost blocks of a style sheet's text with their selectors and font properties. */
 function writtenRules(css: string): Written[] {
@@ -87,51 +93,50 @@ function writtenRules(css: string): Written[] {
     const rule: Written = { selector: selector.trim() };
     for (const declaration of body.split(";")) {
       const [name, ...value] = declaration.split(":");
-      const property = name.trim();
-      const v = value.join(":").trim();
-      if (property === "font-family") rule.family = v;
-      if (property === "font-weight") rule.weight = v;
-      if (property === "font-style") rule.style = v;
+      const field = PROPERTIES[name.trim()];
+      if (field) rule[field] = value.join(":").trim();
     }
     rules.push(rule);
   }
   return rules;
 }
 
-const INHERITED = ["inherit", undefined];
+const named = (value: string | undefined) =>
+  value === undefined || value === "inherit" ? "" : value;
 const plain = (family: string) => family.replace(/["'\s]/g, "");
 
 describe("the fonts the page warms from its own style sheets", () => {
   const cases = [
-    { screen: "the workspace", applies: (_: string) => true, picks: () => true },
+    { screen: "the workspace", applies: undefined, picks: (_: string) => true },
     { screen: "the sign-in screen", applies: inSignIn, picks: inSignIn },
   ];
   it.each(cases)("hold every description written for $screen", ({ applies, picks }) => {
     for (const css of SHEETS) sheet(css);
-    const warmed = documentFonts(document, applies).map((w) => ({
-      ...w,
-      family: plain(w.family),
-    }));
+    const warmed = documentFonts(document, applies).map((w) =>
+      key({ ...w, family: plain(w.family) }),
+    );
     const written = SHEETS.flatMap(writtenRules).filter((rule) => picks(rule.selector));
     expect(written.length).toBeGreaterThan(0);
     for (const rule of written) {
-      const wanted = {
-        family: INHERITED.includes(rule.family) ? "" : plain(rule.family!),
-        weight: INHERITED.includes(rule.weight)
-          ? "400"
-          : ({ normal: "400", bold: "700" }[rule.weight!] ?? rule.weight),
-        style: INHERITED.includes(rule.style) ? "normal" : rule.style,
-      };
-      expect(warmed, rule.selector).toContainEqual(wanted);
+      const weight = named(rule.weight);
+      const wanted = key({
+        family: plain(named(rule.family)),
+        weight: ({ normal: "400", bold: "700" } as Record<string, string>)[weight] ?? weight,
+        style: named(rule.style),
+        // The style sheet object writes a bare zero with its unit.
+        size: named(rule.size).replace(/^0$/, "0px"),
+        numeric: named(rule.numeric),
+      });
+      expect(warmed, rule.selector).toContain(wanted);
     }
   });
 });
 
 describe("warming", () => {
   const descriptions: FontDescription[] = [
-    { family: "", weight: "400", style: "normal" },
-    { family: "monospace", weight: "650", style: "italic" },
-    { family: "serif", weight: "700", style: "normal" },
+    { family: "", weight: "", style: "", size: "", numeric: "" },
+    { family: "monospace", weight: "650", style: "italic", size: "10px", numeric: "" },
+    { family: "serif", weight: "700", style: "", size: "", numeric: "tabular-nums" },
   ];
 
   /** What the layout call saw: each span's font, and whether it was in the page, unseen. */
@@ -141,7 +146,13 @@ describe("warming", () => {
       seen.push({
         fonts: Array.from(box.children, (span) => {
           const s = (span as HTMLElement).style;
-          return key({ family: s.fontFamily, weight: s.fontWeight, style: s.fontStyle });
+          return key({
+            family: s.fontFamily,
+            weight: s.fontWeight,
+            style: s.fontStyle,
+            size: s.fontSize,
+            numeric: s.getPropertyValue("font-variant-numeric"),
+          });
         }),
         inPage: box.isConnected,
         hidden: box.style.visibility === "hidden" && box.getAttribute("aria-hidden") === "true",

@@ -1,36 +1,47 @@
 // Warming the fonts a screen is about to need. The engine resolves each new font
-// description (family stack, weight, style) the first time text is laid out with it, trying
-// every family of the stack in turn, each miss a font-configuration match of a few
-// milliseconds; a screen's first style and layout pays them all at once. Laying out one
-// invisible span per description beforehand, while the person looks at another screen, moves
-// that cost out of the click. The descriptions are read from the style sheets themselves, so
-// a rule added later is warmed without anyone keeping a list.
+// description (family stack, weight, style, size, numeric variant) the first time text is
+// laid out with it, trying every family of the stack in turn, each miss a font-configuration
+// match of a few milliseconds; a screen's first style and layout pays them all at once.
+// Laying out one invisible span per description beforehand, while the person looks at
+// another screen, moves that cost out of the click. The descriptions are read from the style
+// sheets themselves, so a rule added later is warmed without anyone keeping a list.
 
-/** One font description as the style sheets ask for it; "" family is the page's own. */
+/** One font description as a style rule asks for it; "" where the rule takes the page's. */
 export interface FontDescription {
   family: string;
   weight: string;
   style: string;
+  size: string;
+  numeric: string;
 }
 
-/** What one style rule says about fonts; "" where it says nothing. */
-export interface FontRule {
+/** What one style rule says about fonts. */
+export interface FontRule extends FontDescription {
   selector: string;
-  family: string;
-  weight: string;
-  style: string;
 }
+
+const FIELDS = {
+  family: "font-family",
+  weight: "font-weight",
+  style: "font-style",
+  size: "font-size",
+  numeric: "font-variant-numeric",
+} as const satisfies Record<keyof FontDescription, string>;
+type Field = keyof typeof FIELDS;
 
 const WEIGHT_WORDS: Record<string, string> = { normal: "400", bold: "700" };
 // Values that take the parent's description rather than naming one.
 const INHERITED = new Set(["", "inherit", "unset", "initial", "revert"]);
 
 function ruleOf(selector: string, style: CSSStyleDeclaration): FontRule {
+  const read = (field: Field) => style.getPropertyValue(FIELDS[field]).trim();
   return {
     selector,
-    family: style.getPropertyValue("font-family").trim(),
-    weight: style.getPropertyValue("font-weight").trim(),
-    style: style.getPropertyValue("font-style").trim(),
+    family: read("family"),
+    weight: read("weight"),
+    style: read("style"),
+    size: read("size"),
+    numeric: read("numeric"),
   };
 }
 
@@ -55,34 +66,46 @@ export function fontRulesOf(sheets: Iterable<CSSStyleSheet>): FontRule[] {
   return rules;
 }
 
-function weightOf(value: string): string {
-  return WEIGHT_WORDS[value] ?? value;
+/** A rule's description: what it names, "" for what it inherits, weights as numbers. */
+export function descriptionOf(rule: FontRule): FontDescription {
+  const named = (value: string) => (INHERITED.has(value) ? "" : value);
+  const weight = named(rule.weight);
+  return {
+    family: named(rule.family),
+    weight: WEIGHT_WORDS[weight] ?? weight,
+    style: named(rule.style),
+    size: named(rule.size),
+    numeric: named(rule.numeric),
+  };
 }
 
+export const descriptionKey = (d: FontDescription) =>
+  [d.family, d.weight, d.style, d.size, d.numeric].join("|");
+
 /**
- * Every description the rules can produce: each family they name (and the page's own) with
- * each weight and each style they name (and the defaults). Which rule's family meets which
- * rule's weight depends on the document, so all combinations are taken; the page's own family
- * and the common weights come first, as the likeliest to be met soon.
+ * The page's own description and one for each rule that names a font property, what it does
+ * not name taken from the page (the body); each once.
  */
 export function fontDescriptions(
   rules: readonly FontRule[],
   applies: (selector: string) => boolean = () => true,
 ): FontDescription[] {
-  const families = new Set([""]);
-  const weights = new Set(["400"]);
-  const styles = new Set(["normal"]);
+  const found = new Map<string, FontDescription>();
+  const page = descriptionOf({
+    selector: "",
+    family: "",
+    weight: "",
+    style: "",
+    size: "",
+    numeric: "",
+  });
+  found.set(descriptionKey(page), page);
   for (const rule of rules) {
     if (!applies(rule.selector)) continue;
-    if (!INHERITED.has(rule.family)) families.add(rule.family);
-    if (!INHERITED.has(rule.weight)) weights.add(weightOf(rule.weight));
-    if (!INHERITED.has(rule.style)) styles.add(rule.style);
+    const description = descriptionOf(rule);
+    found.set(descriptionKey(description), description);
   }
-  const descriptions: FontDescription[] = [];
-  for (const style of styles)
-    for (const family of families)
-      for (const weight of weights) descriptions.push({ family, weight, style });
-  return descriptions;
+  return [...found.values()];
 }
 
 /** The sign-in screen's rules, one class family. */
@@ -102,9 +125,9 @@ function holder(document: Document): HTMLElement {
 
 function spanFor(document: Document, description: FontDescription): HTMLElement {
   const span = document.createElement("span");
-  if (description.family) span.style.fontFamily = description.family;
-  span.style.fontWeight = description.weight;
-  span.style.fontStyle = description.style;
+  for (const field of Object.keys(FIELDS) as Field[]) {
+    if (description[field]) span.style.setProperty(FIELDS[field], description[field]);
+  }
   span.textContent = SAMPLE;
   return span;
 }

@@ -55,6 +55,18 @@ describe("the font descriptions of style sheets", () => {
       lacks: [d({ size: "11.5px" })],
     },
     {
+      what: "what a rule leaves out is taken from its ancestors' rules, nearest first",
+      css: `.top { font-size: 11.5px; font-weight: 500 } .top .cost { font-weight: 700 }
+            .top .cost > b, .other b { font-variant-numeric: tabular-nums }`,
+      applies: undefined,
+      has: [
+        d({ size: "11.5px", weight: "700", numeric: "tabular-nums" }),
+        d({ numeric: "tabular-nums" }),
+        d({ size: "11.5px", weight: "700" }),
+      ],
+      lacks: [d({ size: "11.5px", weight: "500", numeric: "tabular-nums" })],
+    },
+    {
       what: "only the rules of the screen asked for",
       css: ".lg-btn { font-weight: 600 } .wb-root .ep { font-weight: 650; font-style: italic }",
       applies: inSignIn,
@@ -110,24 +122,26 @@ describe("the fonts the page warms from its own style sheets", () => {
     { screen: "the workspace", applies: undefined, picks: (_: string) => true },
     { screen: "the sign-in screen", applies: inSignIn, picks: inSignIn },
   ];
+  // A rule's description is warmed when some warmed one agrees with all it names; what it
+  // leaves out comes from wherever the rule's elements sit.
   it.each(cases)("hold every description written for $screen", ({ applies, picks }) => {
     for (const css of SHEETS) sheet(css);
-    const warmed = documentFonts(document, applies).map((w) =>
-      key({ ...w, family: plain(w.family) }),
-    );
+    const warmed = documentFonts(document, applies).map((w) => ({ ...w, family: plain(w.family) }));
     const written = SHEETS.flatMap(writtenRules).filter((rule) => picks(rule.selector));
     expect(written.length).toBeGreaterThan(0);
     for (const rule of written) {
       const weight = named(rule.weight);
-      const wanted = key({
+      const wanted: FontDescription = {
         family: plain(named(rule.family)),
         weight: ({ normal: "400", bold: "700" } as Record<string, string>)[weight] ?? weight,
         style: named(rule.style),
         // The style sheet object writes a bare zero with its unit.
         size: named(rule.size).replace(/^0$/, "0px"),
         numeric: named(rule.numeric),
-      });
-      expect(warmed, rule.selector).toContain(wanted);
+      };
+      const fields = (Object.keys(wanted) as (keyof FontDescription)[]).filter((f) => wanted[f]);
+      const agrees = (w: FontDescription) => fields.every((f) => w[f] === wanted[f]);
+      expect(warmed.some(agrees), `${rule.selector}: ${key(wanted)}`).toBe(true);
     }
   });
 });

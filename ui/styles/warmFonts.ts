@@ -82,14 +82,39 @@ export function descriptionOf(rule: FontRule): FontDescription {
 export const descriptionKey = (d: FontDescription) =>
   [d.family, d.weight, d.style, d.size, d.numeric].join("|");
 
+/** The selectors of a rule's list, one by one. */
+const selectorsOf = (list: string) =>
+  list
+    .split(",")
+    .map((selector) => selector.trim())
+    .filter(Boolean);
+
+/** Shorter and shorter descendant selectors: ".a .b > .c" gives ".a .b", then ".a". */
+function ancestorsOf(selector: string): string[] {
+  const parts = selector.split(/\s*[\s>+~]\s*/).filter(Boolean);
+  return parts
+    .map((_, end) => parts.slice(0, end).join(" "))
+    .slice(1)
+    .reverse();
+}
+
 /**
- * The page's own description and one for each rule that names a font property, what it does
- * not name taken from the page (the body); each once.
+ * The page's own description and one for each rule that names a font property, each once.
+ * What a rule does not name it takes from the rules written for its ancestors (".a b" from
+ * ".a"), as the page's elements mostly nest the way the selectors do, and else from the page.
  */
 export function fontDescriptions(
   rules: readonly FontRule[],
   applies: (selector: string) => boolean = () => true,
 ): FontDescription[] {
+  const bySelector = new Map<string, FontDescription>();
+  for (const rule of rules) {
+    for (const selector of selectorsOf(rule.selector)) {
+      const own = descriptionOf(rule);
+      const earlier = bySelector.get(selector);
+      bySelector.set(selector, earlier ? filled(own, earlier) : own);
+    }
+  }
   const found = new Map<string, FontDescription>();
   const page = descriptionOf({
     selector: "",
@@ -102,10 +127,23 @@ export function fontDescriptions(
   found.set(descriptionKey(page), page);
   for (const rule of rules) {
     if (!applies(rule.selector)) continue;
-    const description = descriptionOf(rule);
-    found.set(descriptionKey(description), description);
+    for (const selector of selectorsOf(rule.selector)) {
+      let description = bySelector.get(selector)!;
+      for (const ancestor of ancestorsOf(selector)) {
+        const above = bySelector.get(ancestor);
+        if (above) description = filled(description, above);
+      }
+      found.set(descriptionKey(description), description);
+    }
   }
   return [...found.values()];
+}
+
+/** `own`, what it leaves unnamed taken from `from`. */
+function filled(own: FontDescription, from: FontDescription): FontDescription {
+  const out = { ...own };
+  for (const field of Object.keys(FIELDS) as Field[]) out[field] ||= from[field];
+  return out;
 }
 
 /** The sign-in screen's rules, one class family. */

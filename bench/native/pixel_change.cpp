@@ -32,35 +32,28 @@ std::vector<unsigned long> grab(Display* display, Window root, int x, int y, int
   return pixels;
 }
 
+// Each of the three channels within `tolerance`.
+bool near(unsigned long a, unsigned long b, long tolerance) {
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const long d = static_cast<long>((a >> shift) & 0xff) - static_cast<long>((b >> shift) & 0xff);
+    if (labs(d) > tolerance) return false;
+  }
+  return true;
+}
+
 // A change of a few pixels by more than a little: not the antialiasing of one glyph.
 bool changed(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
   if (a.size() != b.size()) return false;
   size_t differing = 0;
-  for (size_t k = 0; k < a.size(); ++k) {
-    for (int shift = 0; shift <= 16; shift += 8) {
-      const long d =
-          static_cast<long>((a[k] >> shift) & 0xff) - static_cast<long>((b[k] >> shift) & 0xff);
-      if (labs(d) > 8) {
-        ++differing;
-        break;
-      }
-    }
-  }
+  for (size_t k = 0; k < a.size(); ++k) differing += !near(a[k], b[k], 8);
   return differing * 100 >= a.size();  // 1 % of the region
 }
 
-// Exact up to a little per channel: a flat background on a 24-bit screen is exact.
+// Half the region in the colour, exact up to a little: a flat background on a 24-bit screen
+// is exact.
 bool covers(const std::vector<unsigned long>& pixels, unsigned long colour) {
   size_t matching = 0;
-  for (const unsigned long pixel : pixels) {
-    bool same = true;
-    for (int shift = 0; shift <= 16; shift += 8) {
-      const long d = static_cast<long>((pixel >> shift) & 0xff) -
-                     static_cast<long>((colour >> shift) & 0xff);
-      if (labs(d) > 2) same = false;
-    }
-    matching += same;
-  }
+  for (const unsigned long pixel : pixels) matching += near(pixel, colour, 2);
   return !pixels.empty() && matching * 2 >= pixels.size();
 }
 

@@ -174,12 +174,21 @@ describe("warming", () => {
     return { seen, layOut };
   }
 
-  it("lays out one description per idle task, unseen, and leaves nothing behind", () => {
+  /** Idle tasks the test runs itself, in order. */
+  function byHand() {
     const tasks: (() => void)[] = [];
     const schedule: Schedule = (task) => {
       tasks.push(task);
-      return () => tasks.splice(tasks.indexOf(task), 1);
+      return () => {
+        const at = tasks.indexOf(task);
+        if (at >= 0) tasks.splice(at, 1);
+      };
     };
+    return { tasks, schedule };
+  }
+
+  it("lays out one description per idle task, unseen, and leaves nothing behind", () => {
+    const { tasks, schedule } = byHand();
     const { seen, layOut } = recorder();
     warmWhenIdle(document, descriptions, schedule, layOut);
     expect(seen).toEqual([]);
@@ -197,11 +206,7 @@ describe("warming", () => {
   });
 
   it("stops when asked, between tasks", () => {
-    const tasks: (() => void)[] = [];
-    const schedule: Schedule = (task) => {
-      tasks.push(task);
-      return () => tasks.splice(tasks.indexOf(task), 1);
-    };
+    const { tasks, schedule } = byHand();
     const { seen, layOut } = recorder();
     const stop = warmWhenIdle(document, descriptions, schedule, layOut);
     tasks.shift()!();

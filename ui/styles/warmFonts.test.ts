@@ -1,6 +1,6 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import {
   descriptionKey,
   documentFonts,
@@ -9,6 +9,7 @@ import {
   inSignIn,
   warmNow,
   warmWhenIdle,
+  warmSheetsWhenIdle,
   type FontDescription,
   type Schedule,
 } from "./warmFonts";
@@ -220,5 +221,39 @@ describe("warming", () => {
     warmNow(document, descriptions, layOut);
     expect(seen).toEqual([{ fonts: descriptions.map(key), inPage: true, hidden: true }]);
     expect(document.body.children).toHaveLength(0);
+  });
+
+  it("reads the page's sheets and warms them only in idle time, until stopped", async () => {
+    vi.useFakeTimers();
+    try {
+      sheet(".title { font-weight: 650; font-size: 15px }");
+      const added: string[] = [];
+      const observer = new MutationObserver((records) => {
+        for (const record of records) {
+          for (const node of record.addedNodes) {
+            for (const span of (node as HTMLElement).children) {
+              added.push((span as HTMLElement).style.cssText);
+            }
+          }
+        }
+      });
+      observer.observe(document.body, { childList: true });
+      const stopAtOnce = warmSheetsWhenIdle(window);
+      stopAtOnce();
+      vi.runAllTimers();
+      await Promise.resolve();
+      expect(added).toEqual([]);
+
+      warmSheetsWhenIdle(window);
+      await Promise.resolve();
+      expect(added).toEqual([]);
+      vi.runAllTimers();
+      await Promise.resolve();
+      observer.disconnect();
+      expect(added).toContain("font-weight: 650; font-size: 15px;");
+      expect(document.body.children).toHaveLength(0);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

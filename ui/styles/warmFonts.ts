@@ -207,23 +207,26 @@ export function idleSchedule(window: Window): Schedule {
 
 /**
  * Lays out one description per idle task until all are warm; answers a stop, for when the
- * screen that started it goes away.
+ * screen that started it goes away. A list to be worked out is worked out in the first task.
  */
 export function warmWhenIdle(
   document: Document,
-  descriptions: readonly FontDescription[],
+  descriptions: readonly FontDescription[] | (() => readonly FontDescription[]),
   schedule: Schedule,
   layOut: LayOut = readWidth,
 ): () => void {
+  let list: readonly FontDescription[] | null =
+    typeof descriptions === "function" ? null : descriptions;
   let next = 0;
   let cancel: (() => void) | null = null;
   const step = () => {
     cancel = null;
-    warmNow(document, descriptions.slice(next, next + 1), layOut);
+    list ??= (descriptions as () => readonly FontDescription[])();
+    warmNow(document, list.slice(next, next + 1), layOut);
     next += 1;
-    if (next < descriptions.length) cancel = schedule(step);
+    if (next < list.length) cancel = schedule(step);
   };
-  if (descriptions.length > 0) cancel = schedule(step);
+  if (list === null || list.length > 0) cancel = schedule(step);
   return () => cancel?.();
 }
 
@@ -233,4 +236,13 @@ export function documentFonts(
   applies?: (selector: string) => boolean,
 ): FontDescription[] {
   return fontDescriptions(fontRulesOf(Array.from(document.styleSheets)), applies);
+}
+
+/** Warms the descriptions of the document's rules that `applies` picks; answers a stop. */
+export function warmSheetsWhenIdle(
+  window: Window,
+  applies?: (selector: string) => boolean,
+): () => void {
+  const { document } = window;
+  return warmWhenIdle(document, () => documentFonts(document, applies), idleSchedule(window));
 }

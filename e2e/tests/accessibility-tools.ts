@@ -102,8 +102,8 @@ export async function arrowTo(page: Page, items: Locator, target: Locator, limit
     await page.keyboard.press("Tab");
   }
   // Up and Down move by rows where the items wrap into a grid: after them the first row, from
-  // which Right walks every item in order.
-  for (const key of ["ArrowDown", "ArrowUp", "ArrowRight"]) {
+  // which Right and Left walk the items in order.
+  for (const key of ["ArrowDown", "ArrowUp", "ArrowRight", "ArrowLeft"]) {
     for (let presses = 0; presses < 40; presses++) {
       if (await hasFocus(target)) return;
       await page.keyboard.press(key);

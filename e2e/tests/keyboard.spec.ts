@@ -238,7 +238,9 @@ test("the whole way with the keyboard alone", async ({ page, service }) => {
     () => cards.nth(2).click(),
   );
   await step("board: ArrowDown goes to the card below, in the next row", async () => {
-    await arrowTo(page, cards, cards.nth(0));
+    await arrowTo(page, cards, cards.nth(2));
+    await page.keyboard.press("Home");
+    await expectFocused(cards.nth(0));
     const below = await cards.evaluateAll((els) => {
       const tops = els.map((el) => Math.round(el.getBoundingClientRect().top));
       const columns = tops.filter((top) => top === tops[0]).length;

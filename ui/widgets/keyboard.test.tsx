@@ -87,6 +87,21 @@ describe("modal dialog", () => {
   });
 });
 
+/** A roving list of `labels`, laid out however the test places them. */
+function List(props: { labels: string[]; selected?: number; onPress: (i: number) => void }) {
+  const { labels, selected, onPress } = props;
+  const roving = useRoving("items", labels.length, selected);
+  return (
+    <div>
+      {labels.map((label, i) => (
+        <div key={label} {...rovingItem(roving.keys, i, i === roving.stop, () => onPress(i))}>
+          {label}
+        </div>
+      ))}
+    </div>
+  );
+}
+
 describe("roving list", () => {
   it.each([
     ["ArrowDown", 1, 3, 2],
@@ -101,23 +116,10 @@ describe("roving list", () => {
     expect(arrowTarget(key, from, count)).toBe(to);
   });
 
-  function List({ onPress }: { onPress: (i: number) => void }) {
-    const roving = useRoving("items", 3, 1);
-    return (
-      <div>
-        {["甲", "乙", "丙"].map((label, i) => (
-          <div key={label} {...rovingItem(roving.keys, i, i === roving.stop, () => onPress(i))}>
-            {label}
-          </div>
-        ))}
-      </div>
-    );
-  }
-
   it("is one Tab stop at the selected item; arrows move focus, Enter presses", async () => {
     const user = userEvent.setup();
     const pressed: number[] = [];
-    render(<List onPress={(i) => pressed.push(i)} />);
+    render(<List labels={["甲", "乙", "丙"]} selected={1} onPress={(i) => pressed.push(i)} />);
     const items = screen.getAllByRole("button");
     expect(items.map((item) => item.tabIndex)).toEqual([-1, 0, -1]);
     await user.tab();
@@ -161,23 +163,10 @@ describe("roving grid", () => {
     expect(measuredColumns(items)).toBe(measured);
   });
 
-  function Grid({ onPress }: { onPress: (i: number) => void }) {
-    const roving = useRoving("cells", 6);
-    return (
-      <div>
-        {["一", "二", "三", "四", "五", "六"].map((label, i) => (
-          <div key={label} {...rovingItem(roving.keys, i, i === roving.stop, () => onPress(i))}>
-            {label}
-          </div>
-        ))}
-      </div>
-    );
-  }
-
   it("moves by the rows laid out at the moment of the key, so a narrower window moves less", async () => {
     const user = userEvent.setup();
     const pressed: number[] = [];
-    render(<Grid onPress={(i) => pressed.push(i)} />);
+    render(<List labels={["一", "二", "三", "四", "五", "六"]} onPress={(i) => pressed.push(i)} />);
     const cells = screen.getAllByRole("button");
     layAsGrid(cells, 3);
     await user.tab();

@@ -84,8 +84,10 @@ describe("the workspace with the keyboard alone, in the real window", { timeout:
       await keys();
       results.push({ step: name, ok: true });
     } catch (error) {
-      results.push({ step: name, ok: false, error: String(error).split("\n")[0] });
-      await mouse?.();
+      const failed = { step: name, ok: false, error: String(error).split("\n")[0] };
+      results.push(failed);
+      // The mouse's way, for the steps after this one; where it fails too, that is said.
+      await mouse?.().catch((also) => (failed.mouse = String(also).split("\n")[0]));
     }
     await mkdir(reports, { recursive: true });
     await writeFile(

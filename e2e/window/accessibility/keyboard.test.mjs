@@ -23,8 +23,9 @@ const here = dirname(fileURLToPath(import.meta.url));
 const reports = join(here, "..", "..", "artifacts", "accessibility");
 const EMAIL = "keyboard-window@example.com";
 const EPISODES = 40;
-const SHOTS = 16;
-// An episode far down the tree, reached by arrow keys.
+const SHOTS = 60;
+// An episode far down the tree, reached by arrow keys; the open one's shots above it are taller
+// than the window, so folding them would carry the row out of sight.
 const FAR_EPISODE = 24;
 const FAR_ROW = `document.querySelectorAll('.ep-row')[${FAR_EPISODE - 1}]`;
 

@@ -13,11 +13,13 @@
 #include "animatic_video.h"
 #include "arguments.h"
 #include "drama_reader.h"
+#include "encoder_log.h"
 #include "export_settings.h"
 #include "fountain_writer.h"
 #include "http_service.h"
 #include "images.h"
 #include "output.h"
+#include "output_names.h"
 #include "screenplay_pdf.h"
 #include "storyboard_pdf.h"
 #include "storyboard_sheet.h"
@@ -52,6 +54,8 @@ Outcome<bool> run_list(Service& service) {
 Outcome<bool> run_screenplay(Service& service, const ScreenplayCommand& command) {
   auto screenplay = read_screenplay(service, command.drama, command.episode, say);
   if (!screenplay.ok()) return screenplay.failure();
+  if (command.format == Format::Fdx)
+    return Failure{ExitStatus::Failed, "Final Draft output is not in this build yet"};
   if (command.format == Format::Fountain)
     return deliver(write_fountain(screenplay.value()),
                    command.output.empty() ? "-" : command.output);
@@ -59,7 +63,8 @@ Outcome<bool> run_screenplay(Service& service, const ScreenplayCommand& command)
   auto pdf = screenplay_pdf(screenplay.value());
   if (!pdf.ok()) return pdf.failure();
   const std::string path = command.output.empty()
-                               ? default_file_name(command.drama, "screenplay", command.episode)
+                               ? default_output_name(screenplay.value().title, command.drama,
+                                                     command.episode, "screenplay", ".pdf")
                                : command.output;
   auto delivered = deliver(pdf.value(), path);
   if (delivered.ok() && path != "-") say("wrote " + path);
@@ -99,7 +104,8 @@ Outcome<bool> run_storyboard(Service& service, const StoryboardCommand& command)
   auto pdf = storyboard_pdf(storyboard.value(), frames);
   if (!pdf.ok()) return pdf.failure();
   const std::string path = command.output.empty()
-                               ? default_file_name(command.drama, "storyboard", command.episode)
+                               ? default_output_name(storyboard.value().drama_title, command.drama,
+                                                     command.episode, "storyboard", ".pdf")
                                : command.output;
   auto delivered = deliver(pdf.value(), path);
   if (delivered.ok() && path != "-") say("wrote " + path);
@@ -110,9 +116,11 @@ Outcome<bool> run_animatic(Service& service, const AnimaticCommand& command) {
   auto storyboard = read_storyboard(service, command.drama, command.episode);
   if (!storyboard.ok()) return storyboard.failure();
   const Timeline timeline = build_timeline(storyboard.value().shots);
-  const std::string path =
-      command.output.empty() ? default_file_name(command.drama, "animatic", command.episode, ".mp4")
-                             : command.output;
+  const std::string path = command.output.empty()
+                               ? default_output_name(storyboard.value().drama_title, command.drama,
+                                                     command.episode, "animatic", ".mp4")
+                               : command.output;
+  set_encoder_log(command.verbose);
   auto video = animatic_video(
       storyboard.value(), timeline, command.size, command.captions != Captions::Srt,
       [&service](const Shot& shot, int width, int height) {
@@ -148,6 +156,8 @@ int run(const std::vector<std::string>& arguments) {
     std::cout << kUsage;
     return static_cast<int>(ExitStatus::Ok);
   }
+  if (std::holds_alternative<ImportCommand>(command.value()))
+    return finish(Failure{ExitStatus::Failed, "import is not in this build yet"});
   auto token = stored_token();
   if (!token.ok()) return finish(token.failure());
   HttpService service(build::kApiBaseUrl, token.value());

@@ -14,9 +14,9 @@ struct Known {
 
 // Every option any verb takes; a verb refuses the ones it does not (see `unaccepted`).
 constexpr Known kKnown[] = {
-    {"--episode", "", false},  {"--format", "", false},  {"--output", "-o", false},
-    {"--size", "", false},     {"--captions", "", false}, {"--title", "", false},
-    {"--logline", "", false},  {"--yes", "-y", true},     {"--verbose", "-v", true},
+    {"--episode", "", false}, {"--format", "", false},   {"--output", "-o", false},
+    {"--size", "", false},    {"--captions", "", false}, {"--title", "", false},
+    {"--logline", "", false}, {"--yes", "-y", true},     {"--verbose", "-v", true},
 };
 
 const Known* known(std::string_view word) {

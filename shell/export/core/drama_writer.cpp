@@ -59,10 +59,10 @@ Outcome<ImportedDrama> write_drama(Service& service, const ImportPlan& plan,
   if (!record.ok()) return halfway(record.failure(), drama);
   const std::vector<EpisodeRef> episodes = episodes_of(record.value());
   if (episodes.size() < plan.scripts.size())
-    return halfway({ExitStatus::Failed, "the service made " + std::to_string(episodes.size()) +
-                                            " episodes, not " +
-                                            std::to_string(plan.scripts.size())},
-                   drama);
+    return halfway(
+        {ExitStatus::Failed, "the service made " + std::to_string(episodes.size()) +
+                                 " episodes, not " + std::to_string(plan.scripts.size())},
+        drama);
   for (std::size_t i = 0; i < plan.scripts.size(); ++i) {
     const std::string what = "episode " + std::to_string(episodes[i].number);
     auto saved = accepted(service.post("/api/dramas/episodes/" + episodes[i].id + "/script",

@@ -100,8 +100,10 @@ std::vector<std::string> groups(const std::vector<std::string>& lines) {
       open = false;
       continue;
     }
-    if (!open) out.emplace_back();
-    else out.back() += ' ';
+    if (!open)
+      out.emplace_back();
+    else
+      out.back() += ' ';
     out.back() += line;
     open = true;
   }

@@ -71,11 +71,8 @@ std::string write_fdx(const Screenplay& screenplay) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
       "<FinalDraft DocumentType=\"Script\" Template=\"No\" Version=\"5\">\n"
       "  <Content>\n";
-  bool first = true;
   for (const EpisodeScreenplay& episode : screenplay.episodes) {
-    paragraph(out, "    ", typed(kFdxEpisodeType) + (first ? "" : " StartsNewPage=\"Yes\""),
-              single_line(episode_heading(episode)));
-    first = false;
+    paragraph(out, "    ", typed(kFdxEpisodeType), single_line(episode_heading(episode)));
     for (const Element& element : screenplay_elements(episode.text)) {
       const std::string text = element.voice_over ? element.text + " (V.O.)"
                                : element.kind == ElementKind::Parenthetical
@@ -84,7 +81,14 @@ std::string write_fdx(const Screenplay& screenplay) {
       paragraph(out, "    ", typed(type_of(element.kind)), text);
     }
   }
-  out += "  </Content>\n  <TitlePage>\n    <Content>\n";
+  // Each episode starts a page by its heading's element, not by a page break on the paragraph:
+  // readers that convert to Fountain repeat a paragraph that carries one.
+  out +=
+      "  </Content>\n"
+      "  <ElementSettings Type=\"New Act\">\n"
+      "    <Paragraph Alignment=\"Center\" StartsNewPage=\"Yes\"/>\n"
+      "  </ElementSettings>\n"
+      "  <TitlePage>\n    <Content>\n";
   const std::string title = single_line(screenplay.title);
   paragraph(out, "      ", "Alignment=\"Center\"", title.empty() ? "无题" : title);
   const std::string logline = single_line(screenplay.logline);

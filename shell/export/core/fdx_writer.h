@@ -1,6 +1,6 @@
 // Final Draft's XML screenplay (.fdx), which Final Draft and the tools that read its files
 // open: a title page from the drama's title and logline, and every line as a paragraph of its
-// element's type; each episode starts a page with its heading as a New Act paragraph.
+// element's type; each episode starts with its heading as a New Act paragraph, on a new page.
 #pragma once
 
 #include <string>

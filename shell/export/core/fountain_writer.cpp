@@ -35,6 +35,11 @@ bool action_needs_forcing(std::string_view text) {
   return false;
 }
 
+bool transition_reads_alone(std::string_view text) {
+  return (text.size() > 4 && text.substr(text.size() - 4) == " TO:") || text == "FADE OUT." ||
+         text == "FADE TO BLACK." || text == "CUT TO BLACK.";
+}
+
 // One line: `mark`, the text and a line feed.
 void put(std::string& out, std::string_view mark, std::string_view text) {
   out += mark;
@@ -50,8 +55,10 @@ void write_element(std::string& out, const Element& element) {
     case ElementKind::Action:
       put(out, action_needs_forcing(element.text) ? "\n!" : "\n", escape(element.text));
       return;
+    // Readers take a line ending in " TO:" for a transition by itself, and some keep a forcing
+    // ">" in its text then; any other transition is forced.
     case ElementKind::Transition:
-      put(out, "\n> ", escape(element.text));
+      put(out, transition_reads_alone(element.text) ? "\n" : "\n> ", escape(element.text));
       return;
     // A cue is always forced with "@": a Chinese name has no capitals to be recognised by.
     case ElementKind::Character:

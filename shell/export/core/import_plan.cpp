@@ -53,8 +53,7 @@ Result<ImportPlan> plan_import(const std::vector<ScreenplaySource>& sources,
     faults.push_back("剧名最多 " + number(kMaxTitleChars) + " 个字，现在有 " + number(title_chars) +
                      " 个字：请用 --title 给出短一些的剧名");
   const int logline_chars = char_count(plan.logline);
-  if (logline_chars == 0)
-    faults.push_back("缺少一句话故事：文件里没有，请用 --logline 给出");
+  if (logline_chars == 0) faults.push_back("缺少一句话故事：文件里没有，请用 --logline 给出");
   if (logline_chars > kMaxLoglineChars)
     faults.push_back("一句话故事最多 " + number(kMaxLoglineChars) + " 个字，现在有 " +
                      number(logline_chars) + " 个字：请用 --logline 给出短一些的");
@@ -83,11 +82,12 @@ std::string import_notice(const ImportPlan& plan, std::optional<double> balance_
   for (const std::string& script : plan.scripts) chars += char_count(script);
   const long long episodes = static_cast<long long>(plan.scripts.size());
   const long long queued = std::min<long long>(episodes, kEpisodesWrittenOnCreation);
-  std::string out = "将新建短剧《" + plan.title + "》，共 " + number(episodes) + " 集，并逐集存入导入的剧本（共 " +
-                    number(chars) + " 字）。\n";
+  std::string out = "将新建短剧《" + plan.title + "》，共 " + number(episodes) +
+                    " 集，并逐集存入导入的剧本（共 " + number(chars) + " 字）。\n";
   out += "一句话故事：" + plan.logline + "\n";
-  out += "新建后服务会按剧名和一句话故事自行生成世界观设定、角色和封面；它们是服务自己写的，"
-         "不取自导入的剧本。\n";
+  out +=
+      "新建后服务会按剧名和一句话故事自行生成世界观设定、角色和封面；它们是服务自己写的，"
+      "不取自导入的剧本。\n";
   out += "服务新建短剧时还会为前 " + number(queued) +
          " 集排队自动撰写剧本，每写一集按剧本价格收费；导入的剧本在它们写出之前存入并取代"
          "它们，所以通常不收费；若有哪一集在存入前已被服务写出，那一集会被收费。\n";

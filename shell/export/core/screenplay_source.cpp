@@ -64,8 +64,8 @@ std::string unescape(std::string_view text) {
 
 bool scene_heading_words(std::string_view line) {
   const std::string lower = lower_ascii(line.substr(0, std::min<std::size_t>(line.size(), 9)));
-  for (std::string_view word : {"int.", "int ", "ext.", "ext ", "est.", "est ", "int/ext",
-                                "int./ext", "i/e"})
+  for (std::string_view word :
+       {"int.", "int ", "ext.", "ext ", "est.", "est ", "int/ext", "int./ext", "i/e"})
     if (lower.rfind(word, 0) == 0) return true;
   return false;
 }
@@ -188,8 +188,8 @@ ScreenplaySource read_fountain(std::string_view raw) {
   ScreenplaySource source;
   std::size_t i = 0;
   // The title page: key: value lines (values may go on, indented) up to the first blank line.
-  if (!lines.empty() && lines[0].find(':') != std::string_view::npos &&
-      lines[0].find(':') < 20 && !lines[0].empty() && lines[0][0] != ' ') {
+  if (!lines.empty() && lines[0].find(':') != std::string_view::npos && lines[0].find(':') < 20 &&
+      !lines[0].empty() && lines[0][0] != ' ') {
     std::string* value = nullptr;
     for (; i < lines.size() && !trim(lines[i]).empty(); ++i) {
       const std::string_view line = lines[i];

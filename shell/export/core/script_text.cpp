@@ -59,8 +59,10 @@ std::string script_text(const std::vector<Element>& elements) {
           lines.push_back(std::string(kNarrator) + "：" + element.text);
         } else {
           std::string speaker = cue->text;
-          if (cue->voice_over) speaker += "（V.O.）";
-          else if (!parenthetical.empty()) speaker += "（" + parenthetical + "）";
+          if (cue->voice_over)
+            speaker += "（V.O.）";
+          else if (!parenthetical.empty())
+            speaker += "（" + parenthetical + "）";
           lines.push_back(speaker + "：" + element.text);
         }
         parenthetical.clear();

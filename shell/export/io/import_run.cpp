@@ -37,8 +37,8 @@ Outcome<ScreenplaySource> read_one(const std::string& path) {
   return source.value();
 }
 
-// The user's yes; no answer at all (no terminal, nothing piped in) is a no.
-Outcome<bool> confirmed(const Progress& say) {
+// The user's yes; anything else, or no answer at all (no terminal, nothing piped in), is a no.
+Outcome<bool> confirmed() {
   std::cerr << "继续导入吗？[y/N] " << std::flush;
   std::string answer;
   if (!std::getline(std::cin, answer)) {
@@ -48,8 +48,7 @@ Outcome<bool> confirmed(const Progress& say) {
   }
   const std::string word = trim(answer);
   if (word == "y" || word == "Y" || word == "yes" || word == "是") return true;
-  say("已取消，什么也没有创建");
-  return false;
+  return Failure{ExitStatus::Failed, "已取消，什么也没有创建"};
 }
 
 }  // namespace
@@ -66,20 +65,18 @@ Outcome<ImportPlan> prepare_import(const ImportCommand& command) {
   return plan.value();
 }
 
-Outcome<bool> run_import(Service& service, const ImportPlan& plan, bool yes,
-                         const Progress& say) {
+Outcome<bool> run_import(Service& service, const ImportPlan& plan, bool yes, const Progress& say) {
   auto before = read_balance(service);
   if (!before.ok()) return before.failure();
   std::cerr << import_notice(plan, before.value());
   if (!yes) {
-    auto go = confirmed(say);
-    if (!go.ok() || !go.value()) return go;
+    auto go = confirmed();
+    if (!go.ok()) return go;
   }
   auto drama = write_drama(service, plan, say);
   if (!drama.ok()) return drama.failure();
   auto after = read_balance(service);
-  if (after.ok())
-    say("balance " + yuan_text(before.value()) + " → " + yuan_text(after.value()));
+  if (after.ok()) say("balance " + yuan_text(before.value()) + " → " + yuan_text(after.value()));
   return deliver(drama.value().id + '\t' + single_line(plan.title) + '\t' +
                      std::to_string(plan.scripts.size()) + '\n',
                  "-");

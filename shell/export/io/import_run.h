@@ -13,9 +13,8 @@ namespace plotloom::exporter {
 // Reads and checks every file; nothing is asked of the service.
 Outcome<ImportPlan> prepare_import(const ImportCommand& command);
 
-// Tells, asks unless `yes` (an answer read from standard input; none is a refusal), writes.
+// Tells, asks unless `yes` (an answer read from standard input; none is a no), writes.
 // Prints the new drama as `list` does on standard output.
-Outcome<bool> run_import(Service& service, const ImportPlan& plan, bool yes,
-                         const Progress& say);
+Outcome<bool> run_import(Service& service, const ImportPlan& plan, bool yes, const Progress& say);
 
 }  // namespace plotloom::exporter

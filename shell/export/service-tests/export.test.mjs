@@ -6,6 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { Fountain } from "fountain-js";
+import { awParserTokens, fountainJsTokens } from "./readers.mjs";
 import {
   firstMissing,
   grayFrame,
@@ -21,6 +22,14 @@ import {
   readSrt,
   runExporter,
 } from "./exporter.mjs";
+import {
+  FIXTURE,
+  FOUNTAIN_KINDS,
+  NARRATOR,
+  fountainTokens,
+  generatedLine,
+  unescape,
+} from "./screenplay-fixture.mjs";
 import {
   call,
   clearFaults,
@@ -39,74 +48,7 @@ import {
 } from "./service.mjs";
 
 const NOT_SIGNED_IN = "not signed in — sign in with the window first";
-const NARRATOR = "旁白";
 const TITLE = "重生之复仇千金";
-
-// Episode 1's screenplay: one line of every kind the window's renderer knows, and text that
-// Fountain would otherwise read as markup.
-const FIXTURE = [
-  ["第1场 咖啡馆 日 内", { kind: "scene", text: "第1场 咖啡馆 日 内" }],
-  [
-    "旁白：三年前的今天，她死在了这里。",
-    { kind: "narration", text: "三年前的今天，她死在了这里。" },
-  ],
-  ["（林晚推门而入，环顾四周）", { kind: "action", text: "林晚推门而入，环顾四周" }],
-  ["林晚：你终于来了。", { kind: "dialogue", name: "林晚", text: "你终于来了。" }],
-  [
-    "顾沉（冷笑）：好久不见。",
-    { kind: "dialogue", name: "顾沉", direction: "冷笑", text: "好久不见。" },
-  ],
-  [
-    "Tom：hi there, *old* friend_",
-    { kind: "dialogue", name: "Tom", text: "hi there, *old* friend_" },
-  ],
-  ["动作：顾沉放下咖啡杯", { kind: "action", text: "顾沉放下咖啡杯" }],
-  [
-    "她看着窗外，没有说话：心里很乱。",
-    { kind: "action", text: "她看着窗外，没有说话：心里很乱。" },
-  ],
-  ["", null],
-  ["【第二场 林家客厅】", { kind: "scene", text: "第二场 林家客厅" }],
-  ["VO: 她回来了。", { kind: "narration", text: "她回来了。" }],
-  ["INT. LIVING ROOM - NIGHT", { kind: "scene", text: "INT. LIVING ROOM - NIGHT" }],
-  [
-    "林晚：这一局，我陪你们慢慢下。",
-    { kind: "dialogue", name: "林晚", text: "这一局，我陪你们慢慢下。" },
-  ],
-];
-
-// The service's own screenplays use four forms: scene headings, 旁白, bracketed action, speech.
-function generatedLine(line) {
-  const text = line.trim();
-  if (text === "") return null;
-  if (text.startsWith("第") || text.startsWith("【"))
-    return { kind: "scene", text: text.replace(/^【|】$/g, "") };
-  if (text.startsWith("旁白：")) return { kind: "narration", text: text.slice(3) };
-  if (text.startsWith("（")) return { kind: "action", text: text.slice(1, -1) };
-  const colon = text.indexOf("：");
-  return { kind: "dialogue", name: text.slice(0, colon), text: text.slice(colon + 1) };
-}
-
-/** The Fountain tokens a line must come back as. */
-function fountainTokens(line) {
-  switch (line.kind) {
-    case "scene":
-      return [["scene_heading", line.text]];
-    case "narration":
-      return [
-        ["character", `${NARRATOR} (V.O.)`],
-        ["dialogue", line.text],
-      ];
-    case "action":
-      return [["action", line.text]];
-    case "dialogue":
-      return [
-        ["character", line.name],
-        ...(line.direction ? [["parenthetical", `(${line.direction})`]] : []),
-        ["dialogue", line.text],
-      ];
-  }
-}
 
 /** The texts a line must show in the PDF, in reading order. */
 function pdfPieces(line) {
@@ -119,13 +61,6 @@ function pdfPieces(line) {
       return [line.text];
   }
 }
-
-const unescape = (text) => text.replace(/\\(.)/g, "$1");
-const KINDS = ["title", "notes", "section", "scene_heading", "action", "character"].concat([
-  "parenthetical",
-  "dialogue",
-  "page_break",
-]);
 
 let token;
 let dramaId;
@@ -187,26 +122,35 @@ describe("list", () => {
 });
 
 describe("screenplay as Fountain", () => {
-  test("every line of every episode comes back in order with its kind", async () => {
-    const run = await runExporter(dataHome(token), ["screenplay", dramaId, "--format", "fountain"]);
-    assert.equal(run.status, 0, run.stderr);
-    assert.match(run.stderr, /episode 3 \(3\/3\)/, "progress on standard error");
-    const parsed = new Fountain().parse(run.stdout.toString("utf8"), true);
-    const got = parsed.tokens
-      .filter((t) => KINDS.includes(t.type))
-      .map((t) => (t.type === "page_break" ? [t.type] : [t.type, unescape(t.text)]));
-    const expected = [
-      ["title", drama.title],
-      ["notes", drama.logline],
-    ];
-    episodes.forEach((episode, i) => {
-      if (i > 0) expected.push(["page_break"]);
-      expected.push(["section", episode.title]);
-      for (const line of episode.lines) expected.push(...fountainTokens(line));
+  // Each reader must take every line for its kind: Chinese has no capitals, so anything left
+  // unforced reads as a cue or a shot in one of them.
+  for (const [reader, tokensOf] of [
+    ["fountain-js", fountainJsTokens],
+    ["the 'afterwriting parser", awParserTokens],
+  ])
+    test(`${reader} reads every line of every episode in order with its kind`, async () => {
+      const run = await runExporter(dataHome(token), [
+        "screenplay",
+        dramaId,
+        "--format",
+        "fountain",
+      ]);
+      assert.equal(run.status, 0, run.stderr);
+      assert.match(run.stderr, /episode 3 \(3\/3\)/, "progress on standard error");
+      const expected = [
+        ["title", drama.title],
+        ["notes", drama.logline],
+      ];
+      episodes.forEach((episode, i) => {
+        if (i > 0) expected.push(["page_break"]);
+        expected.push(["section", episode.title]);
+        for (const line of episode.lines) expected.push(...fountainTokens(line));
+      });
+      const text = run.stdout.toString("utf8");
+      assert.deepEqual(tokensOf(text), expected);
+      if (reader === "fountain-js")
+        assert.equal(new Fountain().parse(text, true).title, drama.title);
     });
-    assert.deepEqual(got, expected);
-    assert.equal(parsed.title, drama.title);
-  });
 
   test("one episode alone, written to a file", async () => {
     const folder = workFolder();

@@ -6,14 +6,16 @@ if (!exporterPath) throw new Error("EXPORTER must name the plotloom-export to te
 
 /**
  * Runs the exporter with the session of `home`; answers its status and both outputs. Runs
- * asynchronously, so servers in this process keep answering meanwhile.
+ * asynchronously, so servers in this process keep answering meanwhile. Standard input is
+ * `input` when given, else nothing (closed).
  */
-export function runExporter(home, args, cwd) {
+export function runExporter(home, args, cwd, input) {
   const child = spawn(exporterPath, args, {
     cwd,
     env: { ...process.env, XDG_DATA_HOME: home, HOME: home },
-    stdio: ["ignore", "pipe", "pipe"],
+    stdio: [input === undefined ? "ignore" : "pipe", "pipe", "pipe"],
   });
+  if (input !== undefined) child.stdin.end(input);
   const stdout = [];
   const stderr = [];
   child.stdout.on("data", (chunk) => stdout.push(chunk));

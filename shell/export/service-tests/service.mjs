@@ -25,12 +25,13 @@ export async function until(what, check, timeoutMs = 20000) {
   }
 }
 
-export function startService() {
+/** The local service; `speed` scales its simulated work (the tests' 1000 makes it instant). */
+export function startService({ speed = 1000 } = {}) {
   const child = spawn(
     process.execPath,
     ["--import", "tsx", "src/main.ts", "--port", String(port), "--db", ":memory:"].concat([
       "--speed",
-      "1000",
+      String(speed),
       "--dev-controls",
     ]),
     { cwd: serviceDir, stdio: ["ignore", "pipe", "inherit"] },
@@ -108,6 +109,10 @@ export async function waitForScreenplays(token, id) {
 
 export const saveScript = (token, episodeId, script) =>
   call("POST", `/api/dramas/episodes/${episodeId}/script`, { script }, token);
+export const balance = async (token) =>
+  (await ok("GET", "/api/platform/balance", undefined, token)).balance_yuan;
+export const listDramas = async (token) =>
+  (await ok("GET", "/api/dramas", undefined, token)).dramas;
 export const getScript = async (token, episodeId) =>
   (await ok("GET", `/api/dramas/episodes/${episodeId}/script`, undefined, token)).script;
 export const split = (token, episodeId) =>

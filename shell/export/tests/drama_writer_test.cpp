@@ -10,7 +10,9 @@ namespace {
 using nlohmann::json;
 using testing::ScriptedService;
 
-ImportPlan three_episodes() { return {"夜", "她回来了。", {"林晚：一。", "林晚：二。", "林晚：三。"}}; }
+ImportPlan three_episodes() {
+  return {"夜", "她回来了。", {"林晚：一。", "林晚：二。", "林晚：三。"}};
+}
 
 ScriptedService service_with_drama() {
   ScriptedService service;
@@ -20,10 +22,9 @@ ScriptedService service_with_drama() {
       {"ok", true},
       {"drama",
        {{"id", 7},
-        {"episodes",
-         json::array({{{"id", 32}, {"episode_no", 2}},
-                      {{"id", 31}, {"episode_no", 1}},
-                      {{"id", 33}, {"episode_no", 3}}})}}}};
+        {"episodes", json::array({{{"id", 32}, {"episode_no", 2}},
+                                  {{"id", 31}, {"episode_no", 1}},
+                                  {{"id", 33}, {"episode_no", 3}}})}}}};
   for (const char* id : {"31", "32", "33"})
     service.answers[std::string("/api/dramas/episodes/") + id + "/script"] = {{"ok", true}};
   return service;
@@ -32,8 +33,8 @@ ScriptedService service_with_drama() {
 TEST(DramaWriter, CreatesTheDramaAndStoresEachEpisodeInOrder) {
   ScriptedService service = service_with_drama();
   std::vector<std::string> said;
-  const auto drama =
-      write_drama(service, three_episodes(), [&](const std::string& line) { said.push_back(line); });
+  const auto drama = write_drama(service, three_episodes(),
+                                 [&](const std::string& line) { said.push_back(line); });
   ASSERT_TRUE(drama.ok()) << drama.error();
   EXPECT_EQ(drama.value().id, "7");
   EXPECT_EQ(drama.value().stored, 3);
@@ -59,17 +60,23 @@ TEST(DramaWriter, ARefusalSaysHowFarItGot) {
     ExitStatus status;
     const char* message;
   } cases[] = {
-      {"/api/dramas/create", {{"ok", false}, {"error", "剧名最多 40 个字"}}, ExitStatus::Failed,
+      {"/api/dramas/create",
+       {{"ok", false}, {"error", "剧名最多 40 个字"}},
+       ExitStatus::Failed,
        "create: the service refused: 剧名最多 40 个字"},
-      {"/api/dramas/create", {{"ok", false}, {"error", "会话已过期"}}, ExitStatus::NotSignedIn,
+      {"/api/dramas/create",
+       {{"ok", false}, {"error", "会话已过期"}},
+       ExitStatus::NotSignedIn,
        kNotSignedIn},
       {"/api/dramas/episodes/32/script",
        {{"ok", false}, {"error", "剧本不能为空,且不超过 5 万字"}},
        ExitStatus::Failed,
        "episode 2: the service refused: 剧本不能为空,且不超过 5 万字 (drama 7 was created; 1 "
        "episode screenplays stored)"},
-      {"/api/dramas/7", {{"ok", true}, {"drama", {{"episodes", json::array()}}}},
-       ExitStatus::Failed, "the service made 0 episodes, not 3 (drama 7 was created"},
+      {"/api/dramas/7",
+       {{"ok", true}, {"drama", {{"episodes", json::array()}}}},
+       ExitStatus::Failed,
+       "the service made 0 episodes, not 3 (drama 7 was created"},
   };
   for (const auto& c : cases) {
     ScriptedService service = service_with_drama();

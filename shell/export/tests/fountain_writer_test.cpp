@@ -11,7 +11,7 @@ TEST(FountainWriter, WritesEveryKindAsItsFountainElement) {
                               {{1, "第1集 重生归来",
                                 "第1场 咖啡馆 日 内\n旁白：三年前。\n（林晚推门而入）\n\n"
                                 "林晚（冷笑）：好久不见。\nTom：hi\n她沉默着。\nShe waits.\n"
-                                "（CUT TO:）"},
+                                "（CUT TO:）\n转场TO:"},
                                {2, "", "【第二场 客厅】\n顾沉：走。"}}};
   EXPECT_EQ(write_fountain(screenplay),
             "Title: 重生之复仇千金\n"
@@ -25,7 +25,8 @@ TEST(FountainWriter, WritesEveryKindAsItsFountainElement) {
             "@Tom\nhi\n\n"
             "!她沉默着。\n\n"
             "She waits.\n\n"
-            "> CUT TO:\n\n"
+            "CUT TO:\n\n"
+            "> 转场TO:\n\n"
             "===\n\n"
             "# 第 2 集\n\n"
             ".第二场 客厅\n\n"

@@ -31,8 +31,8 @@ TEST(ImportPlan, TakesTitleAndLoglineFromTheCommandLineTheFilesOrTheFileName) {
   EXPECT_EQ(given.value().title, "昼");
   EXPECT_EQ(given.value().logline, "他 走了。");
 
-  const auto named = plan_import({source("", "", 1), source("", "第二个文件的故事", 1)}, {}, {},
-                                 "重生之复仇千金");
+  const auto named =
+      plan_import({source("", "", 1), source("", "第二个文件的故事", 1)}, {}, {}, "重生之复仇千金");
   ASSERT_TRUE(named.ok()) << named.error();
   EXPECT_EQ(named.value().title, "重生之复仇千金");
   EXPECT_EQ(named.value().logline, "第二个文件的故事");

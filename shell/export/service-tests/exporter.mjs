@@ -54,6 +54,61 @@ export function pdfFonts(file) {
   });
 }
 
+/** Every word pdftotext finds on `page`, with its box in points. */
+export function pdfWords(file, page = 1) {
+  const html = tool("pdftotext", ["-bbox", "-f", String(page), "-l", String(page), file, "-"]);
+  const words = [];
+  const pattern =
+    /<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g;
+  for (const [, x0, y0, x1, y1, text] of html.matchAll(pattern))
+    words.push({ text, box: [x0, y0, x1, y1].map(Number) });
+  return words;
+}
+
+/** A page drawn in grey at `dpi` by Ghostscript or by poppler. */
+export function pageGray(file, renderer, dpi = 150, page = 1) {
+  const args =
+    renderer === "ghostscript"
+      ? [
+          "gs",
+          ["-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pgmraw", `-r${dpi}`].concat([
+            "-dTextAlphaBits=4",
+            "-dGraphicsAlphaBits=4",
+            `-dFirstPage=${page}`,
+            `-dLastPage=${page}`,
+            "-sOutputFile=-",
+            file,
+          ]),
+        ]
+      : ["pdftoppm", ["-gray", "-r", String(dpi), "-f", String(page), "-l", String(page), file]];
+  const run = spawnSync(args[0], args[1], { maxBuffer: 256 * 1024 * 1024 });
+  if (run.status !== 0) throw new Error(`${args[0]}: ${run.stderr}`);
+  // A binary PGM: P5, width, height, maximum, each maybe after comment lines, then the bytes.
+  const fields = [];
+  let at = 0;
+  while (fields.length < 4) {
+    if (run.stdout[at] === 0x23) at = run.stdout.indexOf(0x0a, at) + 1;
+    else if (/\s/.test(String.fromCharCode(run.stdout[at]))) at++;
+    else {
+      const start = at;
+      while (!/\s/.test(String.fromCharCode(run.stdout[at]))) at++;
+      fields.push(run.stdout.toString("latin1", start, at));
+    }
+  }
+  const [, width, height] = fields.map((f, i) => (i === 0 ? f : Number(f)));
+  return { width, height, dpi, pixels: run.stdout.subarray(at + 1) };
+}
+
+/** How much ink (darkness summed) lies in a box given in points. */
+export function inkIn(gray, [x0, y0, x1, y1]) {
+  const px = (points) => Math.round((points * gray.dpi) / 72);
+  let ink = 0;
+  for (let y = px(y0); y < Math.min(px(y1), gray.height); y++)
+    for (let x = px(x0); x < Math.min(px(x1), gray.width); x++)
+      ink += 255 - gray.pixels[y * gray.width + x];
+  return ink;
+}
+
 export const pdfImageCount = (file) =>
   tool("pdfimages", ["-list", file])
     .split("\n")

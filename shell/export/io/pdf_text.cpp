@@ -64,19 +64,19 @@ cairo_font_face_t* inner_face(cairo_scaled_font_t* scaled) {
 // lives (cairo's PDF surface holds it until the file is written), so every run of a font
 // shares one subset. The user font holds the real face; the real face only points back.
 cairo_font_face_t* outlined_face(cairo_font_face_t* real) {
-  if (auto* known = static_cast<cairo_font_face_t*>(cairo_font_face_get_user_data(real, &kOutlined)))
+  if (auto* known =
+          static_cast<cairo_font_face_t*>(cairo_font_face_get_user_data(real, &kOutlined)))
     return cairo_font_face_reference(known);
   cairo_font_face_t* face = cairo_user_font_face_create();
   cairo_user_font_face_set_init_func(face, init_outlined);
   cairo_user_font_face_set_render_glyph_func(face, render_outlined);
-  cairo_font_face_set_user_data(face, &kInnerFace, new Inner{cairo_font_face_reference(real)},
-                                [](void* data) {
-                                  auto* inner = static_cast<Inner*>(data);
-                                  cairo_font_face_set_user_data(inner->real, &kOutlined, nullptr,
-                                                                nullptr);
-                                  cairo_font_face_destroy(inner->real);
-                                  delete inner;
-                                });
+  cairo_font_face_set_user_data(
+      face, &kInnerFace, new Inner{cairo_font_face_reference(real)}, [](void* data) {
+        auto* inner = static_cast<Inner*>(data);
+        cairo_font_face_set_user_data(inner->real, &kOutlined, nullptr, nullptr);
+        cairo_font_face_destroy(inner->real);
+        delete inner;
+      });
   cairo_font_face_set_user_data(real, &kOutlined, face, nullptr);
   return face;
 }
@@ -147,7 +147,8 @@ void show_pdf_line(cairo_t* cr, PangoLayoutLine* line, double x, double baseline
   for (GSList* item = line->runs; item; item = item->next) {
     auto* run = static_cast<PangoGlyphItem*>(item->data);
     set_run_colour(cr, run, base);
-    cairo_scaled_font_t* real = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
+    cairo_scaled_font_t* real =
+        pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
     if (is_cff_font(real)) {
       show_outlined_run(cr, text, run, x, baseline, real);
     } else {

@@ -36,8 +36,7 @@ bool action_needs_forcing(std::string_view text) {
 }
 
 bool transition_reads_alone(std::string_view text) {
-  return (text.size() > 4 && text.substr(text.size() - 4) == " TO:") || text == "FADE OUT." ||
-         text == "FADE TO BLACK." || text == "CUT TO BLACK.";
+  return (text.size() > 4 && text.substr(text.size() - 4) == " TO:") || fixed_transition(text);
 }
 
 // One line: `mark`, the text and a line feed.

@@ -20,11 +20,14 @@ void add_speech(std::vector<Element>& out, Element cue, const std::string& paren
 
 }  // namespace
 
+bool fixed_transition(std::string_view text) {
+  return text == "FADE OUT." || text == "FADE TO BLACK." || text == "CUT TO BLACK.";
+}
+
 bool reads_as_transition(const std::string& text) {
   if (std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
     return false;
-  return ends_with(text, "TO:") || text == "FADE OUT." || text == "FADE TO BLACK." ||
-         text == "CUT TO BLACK.";
+  return ends_with(text, "TO:") || fixed_transition(text);
 }
 
 std::vector<Element> screenplay_elements(const std::string& text) {

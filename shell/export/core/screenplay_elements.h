@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screenplay.h"
@@ -24,5 +25,8 @@ std::vector<Element> screenplay_elements(const std::string& text);
 
 // Whether action text reads as a transition by the screenplay convention.
 bool reads_as_transition(const std::string& text);
+
+// The transitions screenplay readers know by their words alone: FADE OUT. and the like.
+bool fixed_transition(std::string_view text);
 
 }  // namespace plotloom::exporter

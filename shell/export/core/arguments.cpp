@@ -10,7 +10,9 @@ const char* const kUsage =
     "       plotloom-export screenplay DRAMA [--episode N] --format fountain|pdf [-o FILE]\n"
     "       plotloom-export storyboard DRAMA --episode N [-o FILE]\n"
     "       plotloom-export animatic DRAMA --episode N [-o FILE] [--size 720p|1080p]\n"
-    "                               [--captions burn|srt|both]\n"
+    "                               [--captions burn|srt|both] [--aspect 9:16|16:9]\n"
+    "       plotloom-export timeline DRAMA --episode N --format xmeml|fcpxml|otio|edl|mlt\n"
+    "                               [--fps 24|25|30] [--aspect 9:16|16:9] [-o FILE]\n"
     "\n"
     "DRAMA is a drama id as `list` shows it. Without -o a Fountain screenplay goes to\n"
     "standard output and a PDF to DRAMA-screenplay.pdf (DRAMA-epN-screenplay.pdf for one\n"
@@ -39,7 +41,7 @@ std::optional<int> positive_number(const std::string& text) {
 
 struct Options {
   std::vector<std::string> positional;
-  std::optional<std::string> episode, format, output, size, captions;
+  std::optional<std::string> episode, format, output, size, captions, fps, aspect;
 };
 
 Result<Options> read_options(const std::vector<std::string>& arguments) {
@@ -56,6 +58,8 @@ Result<Options> read_options(const std::vector<std::string>& arguments) {
                                        : name == "-o" || name == "--output" ? &options.output
                                        : name == "--size"                   ? &options.size
                                        : name == "--captions"               ? &options.captions
+                                       : name == "--fps"                    ? &options.fps
+                                       : name == "--aspect"                 ? &options.aspect
                                                                             : nullptr;
     if (!slot) {
       if (name.size() > 1 && name[0] == '-') return Error{"unknown option " + name};
@@ -72,11 +76,46 @@ Result<Options> read_options(const std::vector<std::string>& arguments) {
   return options;
 }
 
+Result<std::optional<Aspect>> aspect_option(const Options& options) {
+  if (!options.aspect) return std::optional<Aspect>();
+  const auto aspect = parse_aspect(*options.aspect);
+  if (!aspect) return Error{"--aspect is 9:16 or 16:9, not " + *options.aspect};
+  return aspect;
+}
+
+Result<Command> timeline_command(const Options& options, const std::string& drama,
+                                 std::optional<int> episode, const std::string& output) {
+  if (!episode) return Error{"timeline needs --episode N"};
+  if (!options.format) return Error{"timeline needs --format xmeml, fcpxml, otio, edl or mlt"};
+  const auto format = parse_timeline_format(*options.format);
+  if (!format)
+    return Error{"--format is xmeml, fcpxml, otio, edl or mlt, not " + *options.format};
+  if (options.size || options.captions)
+    return Error{"--size and --captions are for animatic only"};
+  if (output == "-") return Error{"a timeline is written with its pictures beside it: use -o FILE"};
+  if (output.size() >= 4 && output.compare(output.size() - 4, 4, ".srt") == 0)
+    return Error{"the .srt is written beside the timeline: -o names the timeline file"};
+  TimelineCommand command{drama, *episode, *format, 24, {}, output};
+  if (options.fps) {
+    if (*options.fps != "24" && *options.fps != "25" && *options.fps != "30")
+      return Error{"--fps is 24, 25 or 30, not " + *options.fps};
+    command.fps = std::stoi(*options.fps);
+  }
+  auto aspect = aspect_option(options);
+  if (!aspect.ok()) return Error{aspect.error()};
+  command.aspect = aspect.value();
+  return Command{command};
+}
+
 Result<Command> animatic_command(const Options& options, const std::string& drama,
                                  std::optional<int> episode, const std::string& output) {
   if (!episode) return Error{"animatic needs --episode N"};
   if (options.format) return Error{"animatic takes no --format: it is always an MP4"};
-  AnimaticCommand command{drama, *episode, output};
+  if (options.fps) return Error{"--fps is for timeline only"};
+  AnimaticCommand command{drama, *episode, output, VideoSize::Hd720, Captions::Burn, {}};
+  auto aspect = aspect_option(options);
+  if (!aspect.ok()) return Error{aspect.error()};
+  command.aspect = aspect.value();
   if (options.size) {
     if (*options.size != "720p" && *options.size != "1080p")
       return Error{"--size is 720p or 1080p, not " + *options.size};
@@ -109,11 +148,11 @@ Result<Command> parse_arguments(const std::vector<std::string>& arguments) {
 
   if (name == "list") {
     if (!options.positional.empty() || options.episode || options.format || options.output ||
-        options.size || options.captions)
+        options.size || options.captions || options.fps || options.aspect)
       return Error{"list takes no arguments"};
     return Command{ListCommand{}};
   }
-  if (name != "screenplay" && name != "storyboard" && name != "animatic")
+  if (name != "screenplay" && name != "storyboard" && name != "animatic" && name != "timeline")
     return Error{"unknown command " + name};
   if (options.positional.size() != 1) return Error{name + " needs exactly one DRAMA id"};
   const std::string& drama = options.positional.front();
@@ -127,7 +166,10 @@ Result<Command> parse_arguments(const std::vector<std::string>& arguments) {
   if (options.output && output.empty()) return Error{"-o needs a file name"};
 
   if (name == "animatic") return animatic_command(options, drama, episode, output);
+  if (name == "timeline") return timeline_command(options, drama, episode, output);
   if (options.size || options.captions) return Error{"--size and --captions are for animatic only"};
+  if (options.fps || options.aspect)
+    return Error{"--fps and --aspect are for timeline (and --aspect for animatic) only"};
   if (name == "storyboard") {
     if (!episode) return Error{"storyboard needs --episode N"};
     if (options.format) return Error{"storyboard takes no --format: it is always a PDF"};

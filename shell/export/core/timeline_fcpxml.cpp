@@ -14,7 +14,10 @@ constexpr const char* kSequenceFormat = "r1";
 constexpr const char* kStillFormat = "r2";
 constexpr const char* kTitleEffect = "r3";
 
-std::string asset_id(std::size_t index) { return "r" + std::to_string(index + 4); }
+std::string asset_id(std::size_t index) {
+  std::string id = "r";  // (appended rather than added: GCC 12 warns wrongly on "r" + …)
+  return id += std::to_string(index + 4);
+}
 
 std::string title(const EditTimeline& timeline, const EditClip& clip, const EditCaption& caption,
                   std::size_t index) {

@@ -30,6 +30,7 @@ import {
   getDrama,
   getScript,
   saveScript,
+  saveSettings,
   setFault,
   signUp,
   split,
@@ -338,6 +339,8 @@ describe("animatic", () => {
   let video;
   let timeline; // per shot: start and end in ms, and the line it says if it is spoken
   before(async () => {
+    // Without --aspect the account's 画幅 decides: this one says 16:9.
+    await saveSettings(token, "16:9");
     folder = workFolder();
     video = join(folder, "cut.mp4");
     const run = await runExporter(dataHome(token), [
@@ -454,6 +457,42 @@ describe("animatic", () => {
       } else {
         assert.equal(below, 0, `no caption on an action shot at ${middle(span)} s`);
       }
+    }
+  });
+
+  test("a 9:16 account gets a vertical animatic, each 16:9 picture fitted across it", async () => {
+    await saveSettings(token, "9:16");
+    try {
+      const tall = join(folder, "tall.mp4");
+      const run = await runExporter(dataHome(token), [
+        "animatic",
+        dramaId,
+        "--episode",
+        "1",
+        "--captions",
+        "srt",
+        "-o",
+        tall,
+      ]);
+      assert.equal(run.status, 0, run.stderr);
+      assert.deepEqual(
+        probe(tall).streams.map((s) => [s.width, s.height]),
+        [[720, 1280]],
+      );
+      // Scaled to 320×180 the 720×405 picture spans rows 61 to 118; above and below it the
+      // dark ground. The picture itself is the shot's own, squeezed as the grey frame is.
+      const frame = grayFrame(tall, middle(timeline[0]));
+      const ground = [...frame.subarray(0, 50 * 320), ...frame.subarray(130 * 320)];
+      assert.ok(Math.max(...ground) < 40, "a dark ground above and below the picture");
+      const picture = graySvg(Buffer.from(await (await fetch(shots[0].image)).arrayBuffer()));
+      const band = Buffer.alloc(GRAY_HEIGHT * 320);
+      for (let y = 0; y < GRAY_HEIGHT; y++) {
+        const from = 64 + Math.floor((y * 52) / GRAY_HEIGHT);
+        frame.copy(band, y * 320, from * 320, from * 320 + 320);
+      }
+      assert.ok(meanDifference(band, picture) < 12, `the picture fills the band (${meanDifference(band, picture)})`);
+    } finally {
+      await saveSettings(token, "16:9");
     }
   });
 });

@@ -16,8 +16,10 @@ const char* const kUsage =
     "\n"
     "DRAMA is a drama id as `list` shows it. Without -o a Fountain screenplay goes to\n"
     "standard output and a PDF to DRAMA-screenplay.pdf (DRAMA-epN-screenplay.pdf for one\n"
-    "episode) or DRAMA-epN-storyboard.pdf in the working folder; -o - writes any export to\n"
-    "standard output.\n"
+    "episode) or DRAMA-epN-storyboard.pdf in the working folder; -o - writes any export but\n"
+    "a timeline to standard output. A timeline (default DRAMA-epN-timeline.EXT) is written\n"
+    "with its stills in FILE's stem + _media/ and its captions in a .srt beside it. Without\n"
+    "--aspect, the account's 画幅 setting decides.\n"
     "\n"
     "Exit status: 0 done, 1 refused or missing, 2 wrong command line, 3 not signed in,\n"
     "4 no answer from the service.\n";
@@ -88,10 +90,8 @@ Result<Command> timeline_command(const Options& options, const std::string& dram
   if (!episode) return Error{"timeline needs --episode N"};
   if (!options.format) return Error{"timeline needs --format xmeml, fcpxml, otio, edl or mlt"};
   const auto format = parse_timeline_format(*options.format);
-  if (!format)
-    return Error{"--format is xmeml, fcpxml, otio, edl or mlt, not " + *options.format};
-  if (options.size || options.captions)
-    return Error{"--size and --captions are for animatic only"};
+  if (!format) return Error{"--format is xmeml, fcpxml, otio, edl or mlt, not " + *options.format};
+  if (options.size || options.captions) return Error{"--size and --captions are for animatic only"};
   if (output == "-") return Error{"a timeline is written with its pictures beside it: use -o FILE"};
   if (output.size() >= 4 && output.compare(output.size() - 4, 4, ".srt") == 0)
     return Error{"the .srt is written beside the timeline: -o names the timeline file"};

@@ -34,7 +34,8 @@ EditTimeline build_edit_timeline(const Storyboard& storyboard, int fps, PictureS
     clip.shot_number = shot.number;
     clip.scene = single_line(shot.scene);
     clip.camera = single_line(shot.camera);
-    clip.name = "镜头 " + std::to_string(shot.number) + (clip.scene.empty() ? "" : " · " + clip.scene);
+    clip.name =
+        "镜头 " + std::to_string(shot.number) + (clip.scene.empty() ? "" : " · " + clip.scene);
     clip.media = media_name(i);
     clip.start = at;
     clip.frames = shot_frames(shot, fps);
@@ -75,11 +76,21 @@ std::string xml_escaped(const std::string& text) {
   out.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
       default:
         // Control characters other than tab and line feed are not allowed in XML 1.0.
         if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') continue;

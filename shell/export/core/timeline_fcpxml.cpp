@@ -30,9 +30,9 @@ std::string title(const EditTimeline& timeline, const EditClip& clip, const Edit
   out += "                <text><text-style" + attr("ref", style) + ">" +
          xml_escaped(caption_line(caption.spoken)) + "</text-style></text>\n";
   out += "                <text-style-def" + attr("id", style) + "><text-style" +
-         attr("font", "Noto Sans CJK SC") + attr("fontSize", "60") +
-         attr("fontColor", "1 1 1 1") + attr("alignment", "center") +
-         (caption.spoken.narration ? attr("italic", "1") : "") + "/></text-style-def>\n";
+         attr("font", "Noto Sans CJK SC") + attr("fontSize", "60") + attr("fontColor", "1 1 1 1") +
+         attr("alignment", "center") + (caption.spoken.narration ? attr("italic", "1") : "") +
+         "/></text-style-def>\n";
   out += "              </title>\n";
   return out;
 }
@@ -57,9 +57,9 @@ std::string write_fcpxml(const EditTimeline& timeline) {
          "/>\n";
   for (std::size_t i = 0; i < timeline.clips.size(); ++i) {
     const EditClip& clip = timeline.clips[i];
-    out += "    <asset" + attr("id", asset_id(i)) + attr("name", clip.media) +
-           attr("start", "0s") + attr("duration", "0s") + attr("hasVideo", "1") +
-           attr("format", kStillFormat) + attr("videoSources", "1") + ">\n";
+    out += "    <asset" + attr("id", asset_id(i)) + attr("name", clip.media) + attr("start", "0s") +
+           attr("duration", "0s") + attr("hasVideo", "1") + attr("format", kStillFormat) +
+           attr("videoSources", "1") + ">\n";
     out += "      <media-rep" + attr("kind", "original-media") +
            attr("src", file_url(timeline.media_folder + clip.media)) + "/>\n";
     out += "    </asset>\n";
@@ -83,9 +83,8 @@ std::string write_fcpxml(const EditTimeline& timeline) {
            timeline.captions[next_caption].start < clip.end();
          ++next_caption)
       out += title(timeline, clip, timeline.captions[next_caption], next_caption);
-    out += "              <marker" + attr("start", "0s") +
-           attr("duration", fcpxml_time(1, fps)) + attr("value", "场景：" + clip.scene) +
-           attr("note", "机位：" + clip.camera) + "/>\n";
+    out += "              <marker" + attr("start", "0s") + attr("duration", fcpxml_time(1, fps)) +
+           attr("value", "场景：" + clip.scene) + attr("note", "机位：" + clip.camera) + "/>\n";
     out += "            </video>\n";
   }
   out += "          </spine>\n        </sequence>\n      </project>\n    </event>\n";

@@ -13,22 +13,32 @@ std::optional<TimelineFormat> parse_timeline_format(const std::string& name) {
 
 const char* timeline_extension(TimelineFormat format) {
   switch (format) {
-    case TimelineFormat::Xmeml: return ".xml";
-    case TimelineFormat::Fcpxml: return ".fcpxml";
-    case TimelineFormat::Otio: return ".otio";
-    case TimelineFormat::Edl: return ".edl";
-    case TimelineFormat::Mlt: return ".mlt";
+    case TimelineFormat::Xmeml:
+      return ".xml";
+    case TimelineFormat::Fcpxml:
+      return ".fcpxml";
+    case TimelineFormat::Otio:
+      return ".otio";
+    case TimelineFormat::Edl:
+      return ".edl";
+    case TimelineFormat::Mlt:
+      return ".mlt";
   }
   return "";
 }
 
 std::string write_timeline(TimelineFormat format, const EditTimeline& timeline) {
   switch (format) {
-    case TimelineFormat::Xmeml: return write_xmeml(timeline);
-    case TimelineFormat::Fcpxml: return write_fcpxml(timeline);
-    case TimelineFormat::Otio: return write_otio(timeline);
-    case TimelineFormat::Edl: return write_edl(timeline);
-    case TimelineFormat::Mlt: return write_mlt(timeline);
+    case TimelineFormat::Xmeml:
+      return write_xmeml(timeline);
+    case TimelineFormat::Fcpxml:
+      return write_fcpxml(timeline);
+    case TimelineFormat::Otio:
+      return write_otio(timeline);
+    case TimelineFormat::Edl:
+      return write_edl(timeline);
+    case TimelineFormat::Mlt:
+      return write_mlt(timeline);
   }
   return "";
 }

@@ -41,13 +41,13 @@ std::string write_mlt(const EditTimeline& timeline) {
   out += "<mlt LC_NUMERIC=\"C\" version=\"7.12.0\" title=\"" + xml_escaped(timeline.name) +
          "\" producer=\"main_bin\">\n";
   out += "  <profile description=\"" + std::to_string(width) + "x" + std::to_string(height) + " " +
-         std::to_string(timeline.fps) + " fps\" width=\"" + std::to_string(width) +
-         "\" height=\"" + std::to_string(height) +
+         std::to_string(timeline.fps) + " fps\" width=\"" + std::to_string(width) + "\" height=\"" +
+         std::to_string(height) +
          "\" progressive=\"1\" sample_aspect_num=\"1\" sample_aspect_den=\"1\" "
          "display_aspect_num=\"" +
          std::to_string(width / divisor) + "\" display_aspect_den=\"" +
-         std::to_string(height / divisor) + "\" frame_rate_num=\"" +
-         std::to_string(timeline.fps) + "\" frame_rate_den=\"1\" colorspace=\"709\"/>\n";
+         std::to_string(height / divisor) + "\" frame_rate_num=\"" + std::to_string(timeline.fps) +
+         "\" frame_rate_den=\"1\" colorspace=\"709\"/>\n";
   out += "  <playlist id=\"main_bin\">\n" + property("xml_retain", "1") + "  </playlist>\n";
   out += "  <producer id=\"black\"" + span(0, total) + ">\n" +
          property("length", std::to_string(total)) + property("eof", "pause") +

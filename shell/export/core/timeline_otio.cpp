@@ -48,9 +48,9 @@ Json clip_json(const EditTimeline& timeline, const EditClip& clip) {
 }
 
 Json composition(const char* schema, const std::string& name, Json children) {
-  return {{"OTIO_SCHEMA", schema},       {"metadata", Json::object()}, {"name", name},
-          {"source_range", nullptr},     {"effects", Json::array()},   {"markers", Json::array()},
-          {"enabled", true},             {"children", std::move(children)}};
+  return {{"OTIO_SCHEMA", schema},   {"metadata", Json::object()},     {"name", name},
+          {"source_range", nullptr}, {"effects", Json::array()},       {"markers", Json::array()},
+          {"enabled", true},         {"children", std::move(children)}};
 }
 
 }  // namespace

@@ -47,9 +47,10 @@ std::string caption_item(const EditTimeline& timeline, const EditCaption& captio
   out += "          " + tag("duration", frames) + rate(timeline.fps) + "\n";
   out += "          " + tag("start", caption.start) + tag("end", caption.end) + tag("in", 0L) +
          tag("out", frames) + "\n";
-  out += "          <effect><name>Text</name><effectid>Text</effectid>"
-         "<effectcategory>Text</effectcategory><effecttype>generator</effecttype>"
-         "<mediatype>video</mediatype>\n";
+  out +=
+      "          <effect><name>Text</name><effectid>Text</effectid>"
+      "<effectcategory>Text</effectcategory><effecttype>generator</effecttype>"
+      "<mediatype>video</mediatype>\n";
   out += "            <parameter><parameterid>str</parameterid><name>Text</name>" +
          tag("value", caption_line(caption.spoken)) + "</parameter>\n";
   out += "          </effect>\n";

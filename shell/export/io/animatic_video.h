@@ -1,13 +1,13 @@
-// The animatic as an MP4 (16:9 or 9:16): the title card, then each shot's first frame fitted (or a card
-// with its number, scene and camera), the dialogue burned in below when asked for.
+// The animatic as an MP4 (16:9 or 9:16): the title card, then each shot's first frame fitted (or a
+// card with its number, scene and camera), the dialogue burned in below when asked for.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "animatic_timeline.h"
-#include "aspect.h"
 #include "arguments.h"
+#include "aspect.h"
 #include "drama_reader.h"
 #include "images.h"
 #include "outcome.h"

@@ -123,10 +123,10 @@ Outcome<bool> run_timeline(Service& service, const TimelineCommand& command) {
   if (!storyboard.ok()) return storyboard.failure();
   auto aspect = chosen_aspect(service, command.aspect, "timeline");
   if (!aspect.ok()) return aspect.failure();
-  const std::string path =
-      command.output.empty() ? default_file_name(command.drama, "timeline", command.episode,
-                                                 timeline_extension(command.format))
-                             : command.output;
+  const std::string path = command.output.empty()
+                               ? default_file_name(command.drama, "timeline", command.episode,
+                                                   timeline_extension(command.format))
+                               : command.output;
   auto written = export_timeline(
       storyboard.value(), command.format, command.fps, aspect.value(), path,
       [&service](const Shot& shot, int width, int height) {
@@ -147,8 +147,7 @@ Outcome<bool> run_animatic(Service& service, const AnimaticCommand& command) {
       command.output.empty() ? default_file_name(command.drama, "animatic", command.episode, ".mp4")
                              : command.output;
   auto video = animatic_video(
-      storyboard.value(), timeline, command.size, aspect.value(),
-      command.captions != Captions::Srt,
+      storyboard.value(), timeline, command.size, aspect.value(), command.captions != Captions::Srt,
       [&service](const Shot& shot, int width, int height) {
         return fetch_frame(service, shot, width, height, "animatic");
       },

@@ -8,8 +8,8 @@
 
 namespace plotloom::exporter {
 
-double Picture::centred(const std::string& markup, double size, bool bold, double y,
-                      double gray, int max_lines) {
+double Picture::centred(const std::string& markup, double size, bool bold, double y, double gray,
+                        int max_lines) {
   LayoutPtr layout = text_layout(
       cr_, "", {kSansFont, size * unit(), bold, PANGO_ALIGN_CENTER, max_lines}, width() * 0.84);
   pango_layout_set_markup(layout.get(), markup.c_str(), -1);

@@ -34,8 +34,7 @@ Outcome<bool> export_timeline(const Storyboard& storyboard, TimelineFormat forma
                               const Progress& progress) {
   const std::string target = absolute(path);
   const PictureSize size = picture_of(aspect, kTimelineLines);
-  const EditTimeline timeline =
-      build_edit_timeline(storyboard, fps, size, media_folder_of(target));
+  const EditTimeline timeline = build_edit_timeline(storyboard, fps, size, media_folder_of(target));
   Picture picture(size);
   if (!picture.ok()) return Failure{ExitStatus::Failed, "cannot draw the stills: out of memory"};
   make_folders(timeline.media_folder);
@@ -45,8 +44,9 @@ Outcome<bool> export_timeline(const Storyboard& storyboard, TimelineFormat forma
              "/" + std::to_string(shots.size()) + ")");
     draw_shot(picture, shots[i], frames(shots[i], size.width, size.height));
     const std::string png = png_bytes(picture.surface());
-    if (png.empty()) return Failure{ExitStatus::Failed, "cannot encode the still of shot " +
-                                                            std::to_string(shots[i].number)};
+    if (png.empty())
+      return Failure{ExitStatus::Failed,
+                     "cannot encode the still of shot " + std::to_string(shots[i].number)};
     auto written = deliver(png, timeline.media_folder + timeline.clips[i].media);
     if (!written.ok()) return written;
   }

@@ -490,7 +490,10 @@ describe("animatic", () => {
         const from = 64 + Math.floor((y * 52) / GRAY_HEIGHT);
         frame.copy(band, y * 320, from * 320, from * 320 + 320);
       }
-      assert.ok(meanDifference(band, picture) < 12, `the picture fills the band (${meanDifference(band, picture)})`);
+      assert.ok(
+        meanDifference(band, picture) < 12,
+        `the picture fills the band (${meanDifference(band, picture)})`,
+      );
     } finally {
       await saveSettings(token, "16:9");
     }

@@ -57,7 +57,8 @@ test("each first frame is drawn, or boxed with why it is not", async () => {
       response.setHeader("content-type", "application/json");
       return response.end(JSON.stringify(DRAMA));
     }
-    if (request.url === "/media/frame.png") return response.end(solidPng(32, 18, [0x80, 0x80, 0x80]));
+    if (request.url === "/media/frame.png")
+      return response.end(solidPng(32, 18, [0x80, 0x80, 0x80]));
     if (request.url === "/media/garbage.png") return response.end("<html>not a picture</html>");
     if (request.url === "/media/dropped.png") return request.socket.destroy();
     response.statusCode = 404;

@@ -16,11 +16,34 @@ const here = dirname(fileURLToPath(import.meta.url));
 
 // Six shots: durations exact, fractional, missing, invalid; pictures of four colours, one
 // missing and one that is no picture (both drawn as cards); text XML and URLs must escape.
-const COLOURS = { red: [230, 20, 20], green: [20, 200, 40], blue: [30, 40, 230], yellow: [240, 220, 0] };
+const COLOURS = {
+  red: [230, 20, 20],
+  green: [20, 200, 40],
+  blue: [30, 40, 230],
+  yellow: [240, 220, 0],
+};
 const SHOTS = [
-  { seconds: 2.5, image: "red", scene: "咖啡馆 <夜> & 雨", camera: "近景", dialogue: "林晚：你来了。\n旁白：她等了三年。" },
-  { seconds: undefined, image: "green", scene: "林家客厅", camera: "全景", dialogue: "（林晚转身）" },
-  { seconds: 1.04, image: "blue", scene: "走廊", camera: "俯拍", dialogue: "顾沉（冷笑）：好久不见。" },
+  {
+    seconds: 2.5,
+    image: "red",
+    scene: "咖啡馆 <夜> & 雨",
+    camera: "近景",
+    dialogue: "林晚：你来了。\n旁白：她等了三年。",
+  },
+  {
+    seconds: undefined,
+    image: "green",
+    scene: "林家客厅",
+    camera: "全景",
+    dialogue: "（林晚转身）",
+  },
+  {
+    seconds: 1.04,
+    image: "blue",
+    scene: "走廊",
+    camera: "俯拍",
+    dialogue: "顾沉（冷笑）：好久不见。",
+  },
   { seconds: 0, image: null, scene: "天台", camera: "远景", dialogue: "" },
   { seconds: 2, image: "garbage", scene: "雨夜", camera: "特写", dialogue: "旁白：雨停了。" },
   { seconds: 1.5, image: "yellow", scene: "街口", camera: "中景", dialogue: "" },
@@ -77,7 +100,11 @@ function expectedCues(fps) {
       const from = clip.start + Math.round((clip.frames * done) / total);
       done += line.weight;
       const to = clip.start + Math.round((clip.frames * done) / total);
-      cues.push({ start: Math.round((from * 1000) / fps), end: Math.round((to * 1000) / fps), text: line.text });
+      cues.push({
+        start: Math.round((from * 1000) / fps),
+        end: Math.round((to * 1000) / fps),
+        text: line.text,
+      });
     }
   }
   return cues;
@@ -136,11 +163,25 @@ async function exportTimeline(format, extension, extra = []) {
 
 /** A PNG's pixels as RGB bytes at `width` × `height`, decoded and scaled by FFmpeg. */
 function rgbOf(png, width, height) {
-  return tool("ffmpeg", ["-v", "error", "-i", png, "-vf", `scale=${width}:${height}`, "-pix_fmt", "rgb24", "-f", "rawvideo", "-"]);
+  return tool("ffmpeg", [
+    "-v",
+    "error",
+    "-i",
+    png,
+    "-vf",
+    `scale=${width}:${height}`,
+    "-pix_fmt",
+    "rgb24",
+    "-f",
+    "rawvideo",
+    "-",
+  ]);
 }
 
 const pngSize = (png) => {
-  const { streams } = JSON.parse(tool("ffprobe", ["-v", "error", "-show_streams", "-of", "json", png]));
+  const { streams } = JSON.parse(
+    tool("ffprobe", ["-v", "error", "-show_streams", "-of", "json", png]),
+  );
   return [streams[0].width, streams[0].height];
 };
 
@@ -167,10 +208,18 @@ function fcpFrames(time, fps) {
 /** The clips OpenShot's importer ("xml" or "edl") makes of `file`. */
 function openShotImport(kind, file, fps, media) {
   // Debian's python3, where the openshot-qt package put its modules and PyQt5.
-  const out = tool("/usr/bin/python3", [join(here, "openshot_import.py"), kind, file, String(fps), media], {
-    encoding: "utf8",
-    env: { ...process.env, HOME: mkdtempSync(join(tmpdir(), "openshot-home-")), QT_QPA_PLATFORM: "offscreen" },
-  });
+  const out = tool(
+    "/usr/bin/python3",
+    [join(here, "openshot_import.py"), kind, file, String(fps), media],
+    {
+      encoding: "utf8",
+      env: {
+        ...process.env,
+        HOME: mkdtempSync(join(tmpdir(), "openshot-home-")),
+        QT_QPA_PLATFORM: "offscreen",
+      },
+    },
+  );
   return JSON.parse(out.trim().split("\n").at(-1));
 }
 
@@ -187,7 +236,11 @@ describe("timeline", () => {
     assert.match(stderr, /timeline: shot 5: the image cannot be read/);
 
     // FFmpeg reads the .srt and writes it out again: the same cues at the same times.
-    const srt = tool("ffmpeg", ["-v", "error", "-i", file.replace(/\.edl$/, ".srt"), "-f", "srt", "-"], { encoding: "utf8" });
+    const srt = tool(
+      "ffmpeg",
+      ["-v", "error", "-i", file.replace(/\.edl$/, ".srt"), "-f", "srt", "-"],
+      { encoding: "utf8" },
+    );
     assert.deepEqual(
       readSrt(srt.replace(/\r/g, "")).map((c) => [c.start, c.end, c.text]),
       expectedCues(fps).map((c) => [c.start, c.end, c.text]),
@@ -206,7 +259,10 @@ describe("timeline", () => {
     assert.ok(redRows >= 49 && redRows <= 52, `${redRows} rows of picture`);
     assert.ok(red(at(0, height / 2)) && red(at(width - 1, height / 2)), "as wide as the still");
     const ground = at(width / 2, 5);
-    assert.ok(ground.every((c) => c < 50), `a dark ground above it: ${ground}`);
+    assert.ok(
+      ground.every((c) => c < 50),
+      `a dark ground above it: ${ground}`,
+    );
   });
 
   test("the still's shape follows --aspect, else the account's 画幅", async () => {
@@ -214,7 +270,12 @@ describe("timeline", () => {
       { stored: "16:9", args: [], size: [1920, 1080] },
       { stored: "9:16", args: [], size: [1080, 1920] },
       { stored: "", args: [], size: [1080, 1920] },
-      { stored: "1:1", args: [], size: [1080, 1920], says: /画幅 is neither 9:16 nor 16:9; using 9:16/ },
+      {
+        stored: "1:1",
+        args: [],
+        size: [1080, 1920],
+        says: /画幅 is neither 9:16 nor 16:9; using 9:16/,
+      },
       { stored: "9:16", args: ["--aspect", "16:9"], size: [1920, 1080] },
     ];
     try {
@@ -244,9 +305,17 @@ describe("timeline", () => {
       ]),
     );
     // Every file URL is percent-encoded and names its still.
-    const urls = [...readFileSync(file, "utf8").matchAll(/<pathurl>([^<]*)<\/pathurl>/g)].map((m) => m[1]);
-    assert.ok(urls.every((url) => /^file:\/\/\/[A-Za-z0-9%/._~-]+$/.test(url)), urls[0]);
-    assert.deepEqual(urls.map(fileURLToPath), SHOTS.map((_, i) => join(media, `shot-00${i + 1}.png`)));
+    const urls = [...readFileSync(file, "utf8").matchAll(/<pathurl>([^<]*)<\/pathurl>/g)].map(
+      (m) => m[1],
+    );
+    assert.ok(
+      urls.every((url) => /^file:\/\/\/[A-Za-z0-9%/._~-]+$/.test(url)),
+      urls[0],
+    );
+    assert.deepEqual(
+      urls.map(fileURLToPath),
+      SHOTS.map((_, i) => join(media, `shot-00${i + 1}.png`)),
+    );
     tool("xmllint", ["--noout", file]);
   });
 
@@ -272,9 +341,18 @@ describe("timeline", () => {
     const [width, height] = [90, 160];
     const frames = join(dirname(file), "frames.gray");
     // melt's consumer runs at its own default rate unless told the timeline's.
-    tool("melt", ["-quiet", file, "-consumer", `avformat:${frames}`, "f=rawvideo", "vcodec=rawvideo"].concat(
-      ["pix_fmt=gray", `width=${width}`, `height=${height}`, `frame_rate_num=${fps}`, "frame_rate_den=1", "an=1", "real_time=0"],
-    ));
+    tool(
+      "melt",
+      ["-quiet", file, "-consumer", `avformat:${frames}`, "f=rawvideo", "vcodec=rawvideo"].concat([
+        "pix_fmt=gray",
+        `width=${width}`,
+        `height=${height}`,
+        `frame_rate_num=${fps}`,
+        "frame_rate_den=1",
+        "an=1",
+        "real_time=0",
+      ]),
+    );
     const raw = readFileSync(frames);
     const size = width * height;
     const count = raw.length / size;
@@ -285,10 +363,14 @@ describe("timeline", () => {
     const changes = [];
     for (let f = 1; f < count; f++) {
       let changed = 0;
-      for (let i = 0; i < size; i++) if (Math.abs(raw[f * size + i] - raw[(f - 1) * size + i]) > 8) changed++;
+      for (let i = 0; i < size; i++)
+        if (Math.abs(raw[f * size + i] - raw[(f - 1) * size + i]) > 8) changed++;
       if (changed > 0) changes.push(f);
     }
-    assert.deepEqual(changes, clips.slice(1).map((c) => c.start));
+    assert.deepEqual(
+      changes,
+      clips.slice(1).map((c) => c.start),
+    );
     tool("xmllint", ["--noout", file]);
   });
 
@@ -300,9 +382,18 @@ describe("timeline", () => {
     const clips = expectedClips(fps);
     const offsets = xpathValues(file, "//spine/video/@offset").map((t) => fcpFrames(t, fps));
     const durations = xpathValues(file, "//spine/video/@duration").map((t) => fcpFrames(t, fps));
-    assert.deepEqual(offsets, clips.map((c) => c.start));
-    assert.deepEqual(durations, clips.map((c) => c.frames));
-    assert.deepEqual(xpathValues(file, "//spine/video/@name"), clips.map((c) => c.name));
+    assert.deepEqual(
+      offsets,
+      clips.map((c) => c.start),
+    );
+    assert.deepEqual(
+      durations,
+      clips.map((c) => c.frames),
+    );
+    assert.deepEqual(
+      xpathValues(file, "//spine/video/@name"),
+      clips.map((c) => c.name),
+    );
     assert.deepEqual(
       xpathValues(file, "//sequence/@duration").map((t) => fcpFrames(t, fps)),
       [clips.at(-1).start + clips.at(-1).frames],
@@ -311,13 +402,24 @@ describe("timeline", () => {
     const cues = expectedCues(fps);
     const titleStarts = [];
     for (const [i, clip] of clips.entries()) {
-      const own = xpathValues(file, `//spine/video[${i + 1}]/title/@offset`).map((t) => fcpFrames(t, fps));
+      const own = xpathValues(file, `//spine/video[${i + 1}]/title/@offset`).map((t) =>
+        fcpFrames(t, fps),
+      );
       titleStarts.push(...own.map((offset) => Math.round(((clip.start + offset) * 1000) / fps)));
     }
-    assert.deepEqual(titleStarts, cues.map((c) => c.start));
-    assert.deepEqual(xpathValues(file, "//spine/video/marker/@note"), SHOTS.map((s) => `机位：${s.camera}`));
+    assert.deepEqual(
+      titleStarts,
+      cues.map((c) => c.start),
+    );
+    assert.deepEqual(
+      xpathValues(file, "//spine/video/marker/@note"),
+      SHOTS.map((s) => `机位：${s.camera}`),
+    );
     const sources = xpathValues(file, "//asset/media-rep/@src").map(fileURLToPath);
-    assert.deepEqual(sources, SHOTS.map((_, i) => join(media, `shot-00${i + 1}.png`)));
+    assert.deepEqual(
+      sources,
+      SHOTS.map((_, i) => join(media, `shot-00${i + 1}.png`)),
+    );
     assert.ok(sources.every(existsSync));
   });
 
@@ -331,7 +433,12 @@ describe("timeline", () => {
     assert.deepEqual([track.OTIO_SCHEMA, track.kind], ["Track.1", "Video"]);
     const clips = expectedClips(fps);
     assert.deepEqual(
-      track.children.map((c) => [c.OTIO_SCHEMA, c.name, c.source_range.duration.rate, c.source_range.duration.value]),
+      track.children.map((c) => [
+        c.OTIO_SCHEMA,
+        c.name,
+        c.source_range.duration.rate,
+        c.source_range.duration.value,
+      ]),
       clips.map((c) => ["Clip.2", c.name, fps, c.frames]),
     );
     assert.deepEqual(

@@ -13,7 +13,9 @@ Shot shot(int number, double seconds, std::string dialogue = "", std::string sce
   return {number, seconds, "近景", std::move(scene), std::move(dialogue), ""};
 }
 
-Storyboard board(std::vector<Shot> shots) { return {"重生之复仇千金", "第1集 重生", std::move(shots)}; }
+Storyboard board(std::vector<Shot> shots) {
+  return {"重生之复仇千金", "第1集 重生", std::move(shots)};
+}
 
 TEST(EditTimeline, ShotLengthsInWholeFramesWithTheAnimaticsDefault) {
   struct {
@@ -21,15 +23,13 @@ TEST(EditTimeline, ShotLengthsInWholeFramesWithTheAnimaticsDefault) {
     int fps;
     long frames;
   } cases[] = {
-      {3, 24, 72},
-      {2.5, 24, 60},
+      {3, 24, 72},         {2.5, 24, 60},
       {2.5, 25, 63},   // 62.5 rounds up
       {1.04, 25, 26},  // 26 frames exactly, though 1.04 is not exact in binary
       {2.02, 30, 61},  // 60.6
       {0.01, 24, 1},   // never shorter than a frame
       {0, 30, 90},     // no duration: 3 s
-      {-1, 25, 75},
-      {std::numeric_limits<double>::quiet_NaN(), 24, 72},
+      {-1, 25, 75},        {std::numeric_limits<double>::quiet_NaN(), 24, 72},
       {1e9, 24, 600 * 24},  // cut as the animatic cuts it
   };
   for (const auto& c : cases)
@@ -37,9 +37,9 @@ TEST(EditTimeline, ShotLengthsInWholeFramesWithTheAnimaticsDefault) {
 }
 
 TEST(EditTimeline, ClipsBackToBackNamedByShotAndScene) {
-  const EditTimeline timeline = build_edit_timeline(
-      board({shot(1, 2.5), shot(2, 0, "", ""), shot(7, 1.5, "", "林家\n客厅")}), 24,
-      picture_of(Aspect::Vertical, 1080), "/m/");
+  const EditTimeline timeline =
+      build_edit_timeline(board({shot(1, 2.5), shot(2, 0, "", ""), shot(7, 1.5, "", "林家\n客厅")}),
+                          24, picture_of(Aspect::Vertical, 1080), "/m/");
   ASSERT_EQ(timeline.clips.size(), 3u);
   const struct {
     long start, frames;
@@ -84,9 +84,10 @@ TEST(EditTimeline, NoDriftOverSixtyShots) {
 }
 
 TEST(EditTimeline, SpokenLinesShareTheirShotsFrames) {
-  const EditTimeline timeline = build_edit_timeline(
-      board({shot(1, 3, "林晚：你来了。\n旁白：她等了三年。\n（林晚转身）"), shot(2, 2, "（无声）")}), 25,
-      picture_of(Aspect::Vertical, 1080), "/m/");
+  const EditTimeline timeline =
+      build_edit_timeline(board({shot(1, 3, "林晚：你来了。\n旁白：她等了三年。\n（林晚转身）"),
+                                 shot(2, 2, "（无声）")}),
+                          25, picture_of(Aspect::Vertical, 1080), "/m/");
   ASSERT_EQ(timeline.captions.size(), 2u);
   const EditCaption& first = timeline.captions[0];
   const EditCaption& second = timeline.captions[1];
@@ -103,8 +104,9 @@ TEST(EditTimeline, SpokenLinesShareTheirShotsFrames) {
   EXPECT_EQ(ms[0].end_ms, 1200);
   EXPECT_EQ(ms[1].start_ms, 1200);
   EXPECT_EQ(ms[1].end_ms, 3000);
-  EXPECT_EQ(srt_text(ms), "1\n00:00:00,000 --> 00:00:01,200\n林晚：你来了。\n\n"
-                          "2\n00:00:01,200 --> 00:00:03,000\n旁白：她等了三年。\n\n");
+  EXPECT_EQ(srt_text(ms),
+            "1\n00:00:00,000 --> 00:00:01,200\n林晚：你来了。\n\n"
+            "2\n00:00:01,200 --> 00:00:03,000\n旁白：她等了三年。\n\n");
 }
 
 TEST(EditTimeline, NonDropFrameTimecode) {
@@ -113,10 +115,9 @@ TEST(EditTimeline, NonDropFrameTimecode) {
     int fps;
     const char* text;
   } cases[] = {
-      {0, 24, "00:00:00:00"},       {23, 24, "00:00:00:23"},
-      {24, 24, "00:00:01:00"},      {1800, 30, "00:01:00:00"},  // drop-frame would skip to :02
-      {107892, 30, "00:59:56:12"},  {90000, 25, "01:00:00:00"},
-      {-5, 25, "00:00:00:00"},
+      {0, 24, "00:00:00:00"},      {23, 24, "00:00:00:23"},    {24, 24, "00:00:01:00"},
+      {1800, 30, "00:01:00:00"},  // drop-frame would skip to :02
+      {107892, 30, "00:59:56:12"}, {90000, 25, "01:00:00:00"}, {-5, 25, "00:00:00:00"},
   };
   for (const auto& c : cases) EXPECT_EQ(timecode(c.frames, c.fps), c.text) << c.frames;
 }

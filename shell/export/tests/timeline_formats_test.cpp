@@ -9,11 +9,12 @@ namespace plotloom::exporter {
 namespace {
 
 EditTimeline sample(int fps = 25) {
-  Storyboard storyboard{"重生之复仇千金",
-                        "第1集 重生",
-                        {{1, 2.5, "近景", "咖啡馆 <日> & 夜", "林晚：你来了。\n旁白：她等了三年。", ""},
-                         {2, 0, "", "", "（林晚转身）", ""},
-                         {3, 1.5, "俯拍", "林家客厅", "顾沉（冷笑）：好久不见。", ""}}};
+  Storyboard storyboard{
+      "重生之复仇千金",
+      "第1集 重生",
+      {{1, 2.5, "近景", "咖啡馆 <日> & 夜", "林晚：你来了。\n旁白：她等了三年。", ""},
+       {2, 0, "", "", "（林晚转身）", ""},
+       {3, 1.5, "俯拍", "林家客厅", "顾沉（冷笑）：好久不见。", ""}}};
   return build_edit_timeline(storyboard, fps, picture_of(Aspect::Vertical, 1080),
                              "/tmp/剪辑 1/cut_media/");
 }
@@ -106,8 +107,7 @@ std::vector<ClipTimes> read_clips(TimelineFormat format, const std::string& text
         return ((std::stol(m[1]) * 60 + std::stol(m[2])) * 60 + std::stol(m[3])) * fps +
                std::stol(m[4]);
       };
-      const std::regex event(
-          R"re((?:^|\n)\d{3}  AX +V +C +(\S+) (\S+) (\S+) (\S+)\n)re");
+      const std::regex event(R"re((?:^|\n)\d{3}  AX +V +C +(\S+) (\S+) (\S+) (\S+)\n)re");
       for (auto it = std::sregex_iterator(text.begin(), text.end(), event);
            it != std::sregex_iterator(); ++it) {
         EXPECT_EQ(frames((*it)[2]) - frames((*it)[1]), frames((*it)[4]) - frames((*it)[3]));

@@ -91,8 +91,8 @@ TEST(ServiceContract, TheReaderAsksOnlyTheContractsSignedInReadingOperations) {
 
 TEST(ServiceContract, TheAccountsAspectIsReadWithTheSettingsOperation) {
   ContractService service;
-  service.answers[path_of("auth.getSettings")] = {
-      {"ok", true}, {"settings", {{"video", {{"ratio", "16:9"}}}}}};
+  service.answers[path_of("auth.getSettings")] = {{"ok", true},
+                                                  {"settings", {{"video", {{"ratio", "16:9"}}}}}};
   const auto aspect = read_account_aspect(service);
   ASSERT_TRUE(aspect.ok()) << aspect.failure().message;
   EXPECT_EQ(aspect.value(), Aspect::Horizontal);

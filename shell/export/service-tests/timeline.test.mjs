@@ -3,7 +3,14 @@
 // (MLT XML, rendered), FFmpeg (the .srt), xmllint (FCPXML) and JSON.parse (OpenTimelineIO).
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, readdirSync } from "node:fs";
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  writeFileSync,
+} from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
@@ -143,7 +150,6 @@ function tool(name, args, options = {}) {
 /** Exports episode 1 as `format` into a folder whose name needs percent-encoding. */
 async function exportTimeline(format, extension, extra = []) {
   const folder = join(mkdtempSync(join(tmpdir(), "plotloom-timeline-")), "剪辑 工程#1");
-  const { mkdirSync } = await import("node:fs");
   mkdirSync(folder);
   const file = join(folder, `第1集${extension}`);
   const run = await runExporter(dataHome("a-session"), [
@@ -338,21 +344,38 @@ describe("timeline", () => {
   test("melt renders the MLT timeline and its picture changes exactly at the cuts", async () => {
     const fps = 24;
     const { file } = await exportTimeline("mlt", ".mlt", ["--fps", String(fps)]);
+    // melt renders at its own default profile (PAL) unless given one: it gets the timeline's
+    // own, as Shotcut opens it, read from the file by xmllint; rendered small in that shape.
+    // (melt crashes on a profile without a description.)
+    const names = [
+      "description",
+      "width",
+      "height",
+      "progressive",
+      "sample_aspect_num",
+      "sample_aspect_den",
+    ];
+    names.push("display_aspect_num", "display_aspect_den", "frame_rate_num", "frame_rate_den");
+    // (melt takes a profile path only without spaces and the like.)
+    const profile = join(mkdtempSync(join(tmpdir(), "melt-")), "timeline.profile");
+    writeFileSync(
+      profile,
+      names.map((name) => `${name}=${xpathValues(file, `/mlt/profile/@${name}`)[0]}\n`).join(""),
+    );
+    assert.match(readFileSync(profile, "utf8"), new RegExp(`^frame_rate_num=${fps}$`, "m"));
     const [width, height] = [90, 160];
     const frames = join(dirname(file), "frames.gray");
-    // melt's consumer runs at its own default rate unless told the timeline's.
-    tool(
-      "melt",
-      ["-quiet", file, "-consumer", `avformat:${frames}`, "f=rawvideo", "vcodec=rawvideo"].concat([
-        "pix_fmt=gray",
-        `width=${width}`,
-        `height=${height}`,
-        `frame_rate_num=${fps}`,
-        "frame_rate_den=1",
-        "an=1",
-        "real_time=0",
-      ]),
-    );
+    const consumer = ["f=rawvideo", "vcodec=rawvideo", "pix_fmt=gray", `width=${width}`];
+    consumer.push(`height=${height}`, "an=1", "real_time=0");
+    tool("melt", [
+      "-quiet",
+      "-profile",
+      profile,
+      file,
+      "-consumer",
+      `avformat:${frames}`,
+      ...consumer,
+    ]);
     const raw = readFileSync(frames);
     const size = width * height;
     const count = raw.length / size;
@@ -371,6 +394,10 @@ describe("timeline", () => {
       changes,
       clips.slice(1).map((c) => c.start),
     );
+    // Not letterboxed: the first still's picture reaches both edges of the rendered frame.
+    const row = (height / 2) * width;
+    for (const x of [0, width - 1])
+      assert.ok(raw[row + x] > 50, `picture at x=${x}: ${raw[row + x]}`);
     tool("xmllint", ["--noout", file]);
   });
 

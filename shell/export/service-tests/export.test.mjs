@@ -338,21 +338,23 @@ describe("animatic", () => {
   let folder;
   let video;
   let timeline; // per shot: start and end in ms, and the line it says if it is spoken
-  before(async () => {
-    // Without --aspect the account's 画幅 decides: this one says 16:9.
-    await saveSettings(token, "16:9");
-    folder = workFolder();
-    video = join(folder, "cut.mp4");
-    const run = await runExporter(dataHome(token), [
+  const runAnimatic = (captions, file) =>
+    runExporter(dataHome(token), [
       "animatic",
       dramaId,
       "--episode",
       "1",
       "--captions",
-      "both",
+      captions,
       "-o",
-      video,
+      file,
     ]);
+  before(async () => {
+    // Without --aspect the account's 画幅 decides: this one says 16:9.
+    await saveSettings(token, "16:9");
+    folder = workFolder();
+    video = join(folder, "cut.mp4");
+    const run = await runAnimatic("both", video);
     assert.equal(run.status, 0, run.stderr);
     assert.match(
       run.stderr,
@@ -434,16 +436,7 @@ describe("animatic", () => {
 
   test("spoken lines are burned in below the picture, and only when asked for", async () => {
     const plain = join(folder, "plain.mp4");
-    const run = await runExporter(dataHome(token), [
-      "animatic",
-      dramaId,
-      "--episode",
-      "1",
-      "--captions",
-      "srt",
-      "-o",
-      plain,
-    ]);
+    const run = await runAnimatic("srt", plain);
     assert.equal(run.status, 0, run.stderr);
     const lowerQuarter = [Math.floor((GRAY_HEIGHT * 3) / 4), GRAY_HEIGHT];
     for (const span of timeline) {
@@ -464,16 +457,7 @@ describe("animatic", () => {
     await saveSettings(token, "9:16");
     try {
       const tall = join(folder, "tall.mp4");
-      const run = await runExporter(dataHome(token), [
-        "animatic",
-        dramaId,
-        "--episode",
-        "1",
-        "--captions",
-        "srt",
-        "-o",
-        tall,
-      ]);
+      const run = await runAnimatic("srt", tall);
       assert.equal(run.status, 0, run.stderr);
       assert.deepEqual(
         probe(tall).streams.map((s) => [s.width, s.height]),

@@ -80,6 +80,8 @@ const DRAMA = {
   },
 };
 
+const stillName = (index) => `shot-${String(index + 1).padStart(3, "0")}.png`;
+
 /** What the test expects: each shot's frames at `fps` (3 s when invalid, at least one). */
 function expectedClips(fps) {
   let at = 0;
@@ -236,7 +238,7 @@ describe("timeline", () => {
     assert.deepEqual(readdirSync(folder).sort(), ["第1集.edl", "第1集.srt", "第1集_media"]);
     assert.deepEqual(
       readdirSync(media).sort(),
-      SHOTS.map((_, i) => `shot-00${i + 1}.png`),
+      SHOTS.map((_, i) => stillName(i)),
     );
     for (const png of readdirSync(media)) assert.deepEqual(pngSize(join(media, png)), [1080, 1920]);
     assert.match(stderr, /timeline: shot 5: the image cannot be read/);
@@ -296,21 +298,30 @@ describe("timeline", () => {
     }
   });
 
-  test("OpenShot imports the Final Cut Pro 7 XML: clips in order, of the right lengths", async () => {
-    const fps = 25;
-    const { file, media } = await exportTimeline("xmeml", ".xml", ["--fps", String(fps)]);
-    const clips = openShotImport("xml", file, fps, media);
-    assert.deepEqual(
-      clips.map((c) => [c.title, c.position, c.start, c.end, c.path]),
-      expectedClips(fps).map((c) => [
-        c.name,
-        seconds(c.start, fps),
-        0,
-        seconds(c.frames, fps),
-        join(media, `shot-00${c.index + 1}.png`),
-      ]),
-    );
-    // Every file URL is percent-encoded and names its still.
+  // OpenShot names an XML clip by the clip's name, an EDL clip by the file it reads.
+  const OPENSHOT_READS = [
+    { label: "Final Cut Pro 7 XML", kind: "xml", format: "xmeml", fps: 25, title: (c) => c.name },
+    { label: "EDL", kind: "edl", format: "edl", fps: 30, title: (c) => stillName(c.index) },
+  ];
+  for (const { label, kind, format, fps, title } of OPENSHOT_READS)
+    test(`OpenShot imports the ${label}: clips in order, of the right lengths`, async () => {
+      const { file, media } = await exportTimeline(format, `.${kind}`, ["--fps", String(fps)]);
+      const clips = openShotImport(kind, file, fps, media);
+      assert.deepEqual(
+        clips.map((c) => [c.title, c.position, c.start, c.end, c.path]),
+        expectedClips(fps).map((c) => [
+          title(c),
+          seconds(c.start, fps),
+          0,
+          seconds(c.frames, fps),
+          join(media, stillName(c.index)),
+        ]),
+      );
+    });
+
+  test("the Final Cut Pro 7 XML names each still by a percent-encoded file URL", async () => {
+    const { file, media } = await exportTimeline("xmeml", ".xml");
+    tool("xmllint", ["--noout", file]);
     const urls = [...readFileSync(file, "utf8").matchAll(/<pathurl>([^<]*)<\/pathurl>/g)].map(
       (m) => m[1],
     );
@@ -320,24 +331,7 @@ describe("timeline", () => {
     );
     assert.deepEqual(
       urls.map(fileURLToPath),
-      SHOTS.map((_, i) => join(media, `shot-00${i + 1}.png`)),
-    );
-    tool("xmllint", ["--noout", file]);
-  });
-
-  test("OpenShot imports the EDL: clips in order, of the right lengths", async () => {
-    const fps = 30;
-    const { file, media } = await exportTimeline("edl", ".edl", ["--fps", String(fps)]);
-    const clips = openShotImport("edl", file, fps, media);
-    assert.deepEqual(
-      clips.map((c) => [c.title, c.position, c.start, c.end, c.path]),
-      expectedClips(fps).map((c) => [
-        `shot-00${c.index + 1}.png`,
-        seconds(c.start, fps),
-        0,
-        seconds(c.frames, fps),
-        join(media, `shot-00${c.index + 1}.png`),
-      ]),
+      SHOTS.map((_, i) => join(media, stillName(i))),
     );
   });
 
@@ -445,7 +439,7 @@ describe("timeline", () => {
     const sources = xpathValues(file, "//asset/media-rep/@src").map(fileURLToPath);
     assert.deepEqual(
       sources,
-      SHOTS.map((_, i) => join(media, `shot-00${i + 1}.png`)),
+      SHOTS.map((_, i) => join(media, stillName(i))),
     );
     assert.ok(sources.every(existsSync));
   });
@@ -475,7 +469,7 @@ describe("timeline", () => {
     const references = track.children.map((c) => c.media_references[c.active_media_reference_key]);
     assert.deepEqual(
       references.map((r) => fileURLToPath(r.target_url)),
-      SHOTS.map((_, i) => join(media, `shot-00${i + 1}.png`)),
+      SHOTS.map((_, i) => join(media, stillName(i))),
     );
   });
 });

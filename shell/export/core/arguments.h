@@ -1,4 +1,4 @@
-// The command line: what to export and where to.
+// The command line: which verb, what it works on and where its output goes.
 #pragma once
 
 #include <optional>
@@ -12,7 +12,7 @@
 
 namespace plotloom::exporter {
 
-enum class Format { Fountain, Pdf };
+enum class Format { Fountain, Pdf, Fdx };
 
 struct ListCommand {};
 struct HelpCommand {};
@@ -39,7 +39,8 @@ struct AnimaticCommand {
   std::string output;
   VideoSize size = VideoSize::Hd720;
   Captions captions = Captions::Burn;
-  std::optional<Aspect> aspect;  // the account's 画幅 when absent
+  bool verbose = false;            // let the encoder's own log through
+  std::optional<Aspect> aspect{};  // the account's 画幅 when absent
 };
 
 struct TimelineCommand {
@@ -47,23 +48,23 @@ struct TimelineCommand {
   int episode = 0;
   TimelineFormat format = TimelineFormat::Xmeml;
   int fps = 24;
-  std::optional<Aspect> aspect;  // the account's 画幅 when absent
-  std::string output;
+  std::optional<Aspect> aspect{};  // the account's 画幅 when absent
+  std::string output{};            // "" for the default place
+};
+
+struct ImportCommand {
+  std::vector<std::string> files;  // one holding every episode, or one per episode
+  std::optional<std::string> title;
+  std::optional<std::string> logline;
+  bool yes = false;  // go ahead without asking
 };
 
 using Command = std::variant<ListCommand, HelpCommand, ScreenplayCommand, StoryboardCommand,
-                             AnimaticCommand, TimelineCommand>;
+                             AnimaticCommand, ImportCommand, TimelineCommand>;
 
 // Every argument after the program's name; a refusal explains the fault in one line.
 Result<Command> parse_arguments(const std::vector<std::string>& arguments);
 
 extern const char* const kUsage;
-
-// Where an export goes without -o: a file in the working folder named after the drama.
-std::string default_file_name(const std::string& drama, const char* what,
-                              std::optional<int> episode, const char* extension = ".pdf");
-
-// The subtitle file beside an animatic: its name with .srt in place of .mp4.
-std::string srt_path(const std::string& video_path);
 
 }  // namespace plotloom::exporter

@@ -13,11 +13,13 @@
 #include "animatic_video.h"
 #include "arguments.h"
 #include "drama_reader.h"
+#include "encoder_log.h"
 #include "export_settings.h"
 #include "fountain_writer.h"
 #include "http_service.h"
 #include "images.h"
 #include "output.h"
+#include "output_names.h"
 #include "screenplay_pdf.h"
 #include "storyboard_pdf.h"
 #include "storyboard_sheet.h"
@@ -53,6 +55,8 @@ Outcome<bool> run_list(Service& service) {
 Outcome<bool> run_screenplay(Service& service, const ScreenplayCommand& command) {
   auto screenplay = read_screenplay(service, command.drama, command.episode, say);
   if (!screenplay.ok()) return screenplay.failure();
+  if (command.format == Format::Fdx)
+    return Failure{ExitStatus::Failed, "Final Draft output is not in this build yet"};
   if (command.format == Format::Fountain)
     return deliver(write_fountain(screenplay.value()),
                    command.output.empty() ? "-" : command.output);
@@ -60,7 +64,8 @@ Outcome<bool> run_screenplay(Service& service, const ScreenplayCommand& command)
   auto pdf = screenplay_pdf(screenplay.value());
   if (!pdf.ok()) return pdf.failure();
   const std::string path = command.output.empty()
-                               ? default_file_name(command.drama, "screenplay", command.episode)
+                               ? default_output_name(screenplay.value().title, command.drama,
+                                                     command.episode, "screenplay", ".pdf")
                                : command.output;
   auto delivered = deliver(pdf.value(), path);
   if (delivered.ok() && path != "-") say("wrote " + path);
@@ -100,7 +105,8 @@ Outcome<bool> run_storyboard(Service& service, const StoryboardCommand& command)
   auto pdf = storyboard_pdf(storyboard.value(), frames);
   if (!pdf.ok()) return pdf.failure();
   const std::string path = command.output.empty()
-                               ? default_file_name(command.drama, "storyboard", command.episode)
+                               ? default_output_name(storyboard.value().drama_title, command.drama,
+                                                     command.episode, "storyboard", ".pdf")
                                : command.output;
   auto delivered = deliver(pdf.value(), path);
   if (delivered.ok() && path != "-") say("wrote " + path);
@@ -123,10 +129,11 @@ Outcome<bool> run_timeline(Service& service, const TimelineCommand& command) {
   if (!storyboard.ok()) return storyboard.failure();
   auto aspect = chosen_aspect(service, command.aspect, "timeline");
   if (!aspect.ok()) return aspect.failure();
-  const std::string path = command.output.empty()
-                               ? default_file_name(command.drama, "timeline", command.episode,
-                                                   timeline_extension(command.format))
-                               : command.output;
+  const std::string path =
+      command.output.empty()
+          ? default_output_name(storyboard.value().drama_title, command.drama, command.episode,
+                                "timeline", timeline_extension(command.format))
+          : command.output;
   auto written = export_timeline(
       storyboard.value(), command.format, command.fps, aspect.value(), path,
       [&service](const Shot& shot, int width, int height) {
@@ -143,9 +150,11 @@ Outcome<bool> run_animatic(Service& service, const AnimaticCommand& command) {
   auto aspect = chosen_aspect(service, command.aspect, "animatic");
   if (!aspect.ok()) return aspect.failure();
   const Timeline timeline = build_timeline(storyboard.value().shots);
-  const std::string path =
-      command.output.empty() ? default_file_name(command.drama, "animatic", command.episode, ".mp4")
-                             : command.output;
+  const std::string path = command.output.empty()
+                               ? default_output_name(storyboard.value().drama_title, command.drama,
+                                                     command.episode, "animatic", ".mp4")
+                               : command.output;
+  set_encoder_log(command.verbose);
   auto video = animatic_video(
       storyboard.value(), timeline, command.size, aspect.value(), command.captions != Captions::Srt,
       [&service](const Shot& shot, int width, int height) {
@@ -181,6 +190,8 @@ int run(const std::vector<std::string>& arguments) {
     std::cout << kUsage;
     return static_cast<int>(ExitStatus::Ok);
   }
+  if (std::holds_alternative<ImportCommand>(command.value()))
+    return finish(Failure{ExitStatus::Failed, "import is not in this build yet"});
   auto token = stored_token();
   if (!token.ok()) return finish(token.failure());
   HttpService service(build::kApiBaseUrl, token.value());

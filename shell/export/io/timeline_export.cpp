@@ -4,6 +4,7 @@
 
 #include "file_io.h"
 #include "output.h"
+#include "output_names.h"
 #include "shot_picture.h"
 
 namespace plotloom::exporter {
@@ -23,10 +24,7 @@ std::string absolute(const std::string& path) {
 }  // namespace
 
 std::string media_folder_of(const std::string& absolute_path) {
-  const std::size_t slash = absolute_path.rfind('/');
-  const std::size_t dot = absolute_path.rfind('.');
-  const bool has_extension = dot != std::string::npos && dot > slash + 1;
-  return (has_extension ? absolute_path.substr(0, dot) : absolute_path) + "_media/";
+  return sibling_path(absolute_path, "_media/");
 }
 
 Outcome<bool> export_timeline(const Storyboard& storyboard, TimelineFormat format, int fps,

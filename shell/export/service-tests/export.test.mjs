@@ -41,6 +41,7 @@ import {
 
 const NOT_SIGNED_IN = "not signed in — sign in with the window first";
 const NARRATOR = "旁白";
+const TITLE = "重生之复仇千金";
 
 // Episode 1's screenplay: one line of every kind the window's renderer knows, and text that
 // Fountain would otherwise read as markup.
@@ -140,7 +141,7 @@ before(async () => {
   await service.ready;
   token = await signUp("export@example.com", "secret-123");
   dramaId = await createDrama(token, {
-    title: "重生之复仇千金",
+    title: TITLE,
     logline: "被继母害死的林家大小姐重生回到订婚宴前夜，这一次她要亲手拿回一切。",
     episode_count: 3,
   });
@@ -240,9 +241,9 @@ describe("screenplay as PDF", () => {
       folder,
     );
     assert.equal(run.status, 0, run.stderr);
-    assert.match(run.stderr, new RegExp(`wrote ${dramaId}-screenplay.pdf`));
+    assert.match(run.stderr, new RegExp(`wrote ${TITLE}-screenplay.pdf`));
   });
-  const file = () => join(folder, `${dramaId}-screenplay.pdf`);
+  const file = () => join(folder, `${TITLE}-screenplay.pdf`);
 
   test("the title page, then every line's text, Chinese included, in order", () => {
     const pieces = [drama.title, drama.logline];
@@ -360,6 +361,9 @@ describe("animatic", () => {
       run.stderr,
       new RegExp(`animatic: shot ${shots.length} \\(${shots.length}/${shots.length}\\)`),
     );
+    // The encoder's own log stays out of it: every line is the exporter's.
+    const foreign = run.stderr.split("\n").filter((l) => l && !l.startsWith("plotloom-export: "));
+    assert.deepEqual(foreign, []);
     const fixture = new Map(FIXTURE.filter(([, line]) => line));
     let at = TITLE_CARD_MS;
     timeline = shots.map((shot) => {
@@ -482,6 +486,20 @@ describe("animatic", () => {
       await saveSettings(token, "16:9");
     }
   });
+
+  test("the encoder's own log comes through with --verbose", async () => {
+    const run = await runExporter(dataHome(token), [
+      "animatic",
+      dramaId,
+      "--episode",
+      "1",
+      "--verbose",
+      "-o",
+      join(folder, "loud.mp4"),
+    ]);
+    assert.equal(run.status, 0, run.stderr);
+    assert.match(run.stderr, /^\[libx264 @ .*\] /m);
+  });
 });
 
 describe("refusals", () => {
@@ -567,6 +585,6 @@ describe("refusals", () => {
     } finally {
       await clearFaults();
     }
-    assert.ok(!existsSync(join(process.cwd(), `${dramaId}-screenplay.pdf`)));
+    assert.ok(!existsSync(join(process.cwd(), `${TITLE}-screenplay.pdf`)));
   });
 });

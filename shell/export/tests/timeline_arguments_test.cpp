@@ -51,10 +51,10 @@ TEST(TimelineArguments, RefusesWithAReason) {
       {{"timeline", "12", "--episode", "1", "--format", "edl", "-o", "-"}, "use -o FILE"},
       {{"timeline", "12", "--episode", "1", "--format", "edl", "-o", "a.srt"}, ".srt is written"},
       {{"timeline", "12", "--episode", "1", "--format", "edl", "--size", "720p"},
-       "for animatic only"},
-      {{"animatic", "12", "--episode", "1", "--fps", "25"}, "--fps is for timeline only"},
+       "timeline takes no --size"},
+      {{"animatic", "12", "--episode", "1", "--fps", "25"}, "animatic takes no --fps"},
       {{"animatic", "12", "--episode", "1", "--aspect", "4:3"}, "--aspect is 9:16 or 16:9"},
-      {{"storyboard", "12", "--episode", "1", "--aspect", "9:16"}, "are for timeline"},
+      {{"storyboard", "12", "--episode", "1", "--aspect", "9:16"}, "storyboard takes no --aspect"},
       {{"list", "--fps", "24"}, "list takes no arguments"},
   };
   for (const auto& c : cases) {

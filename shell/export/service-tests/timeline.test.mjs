@@ -255,6 +255,18 @@ describe("timeline", () => {
     );
   });
 
+  test("without -o the timeline is named by the drama's title and the episode", async () => {
+    const folder = mkdtempSync(join(tmpdir(), "plotloom-timeline-"));
+    const args = ["timeline", "1", "--episode", "1", "--format", "mlt"];
+    const run = await runExporter(dataHome("a-session"), args, folder);
+    assert.equal(run.status, 0, run.stderr);
+    const name = "重生之复仇千金-ep1-timeline";
+    assert.deepEqual(readdirSync(folder).sort(), [`${name}.mlt`, `${name}.srt`, `${name}_media`]);
+    // The stills are named in the timeline by their absolute path in that folder.
+    const text = readFileSync(join(folder, `${name}.mlt`), "utf8");
+    assert.ok(text.includes(`>${join(folder, `${name}_media`, stillName(0))}</property>`));
+  });
+
   test("a 16:9 picture is fitted into the 9:16 still, not stretched", async () => {
     const { media } = await exportTimeline("otio", ".otio", ["--aspect", "9:16"]);
     const [width, height] = [90, 160];

@@ -1,9 +1,12 @@
 // MLT XML as Shotcut saves a project: a profile of the frame size and rate, the shots' stills
 // as image producers played back to back on track V1 over a black background track, with
 // Shotcut's own properties so it opens as a project rather than as one clip, and scene and
-// camera as its markers. Times are frames; `out` is the last frame shown.
+// camera as its markers, the spoken lines as text clips on track V2. Times are frames; `out` is
+// the last frame shown.
+#include <algorithm>
 #include <numeric>
 
+#include "text.h"
 #include "timeline_formats.h"
 
 namespace plotloom::exporter {
@@ -15,6 +18,72 @@ std::string property(const std::string& name, const std::string& value) {
 
 std::string span(long in, long frames) {
   return " in=\"" + std::to_string(in) + "\" out=\"" + std::to_string(in + frames - 1) + "\"";
+}
+
+// A caption's text broken into lines that fit `columns` full-width characters (ASCII counts
+// half): the text filter does not wrap.
+std::string wrapped(const std::string& text, double columns) {
+  std::u32string out;
+  double used = 0;
+  for (const char32_t c : decode_utf8(text)) {
+    const double width = c < 0x80 ? 0.5 : 1;
+    if (used + width > columns && used > 0) {
+      out += U'\n';
+      used = 0;
+    }
+    out += c;
+    used += width;
+  }
+  return encode_utf8(out);
+}
+
+// The spoken lines on track V2: a transparent clip each, with Shotcut's "Text: Simple" filter
+// drawing the line in white on a dark box near the bottom, as the animatic burns it in.
+std::string caption_producers(const EditTimeline& timeline) {
+  const int width = timeline.size.width, height = timeline.size.height;
+  const int size = std::min(width, height) * 34 / 720;
+  const std::string geometry = std::to_string(width / 10) + " " + std::to_string(height * 6 / 10) +
+                               " " + std::to_string(width * 8 / 10) + " " +
+                               std::to_string(height * 37 / 100) + " 1";
+  std::string out;
+  for (std::size_t i = 0; i < timeline.captions.size(); ++i) {
+    const EditCaption& caption = timeline.captions[i];
+    const long frames = caption.end - caption.start;
+    out += "  <producer id=\"caption" + std::to_string(i) + "\"" + span(0, frames) + ">\n" +
+           property("length", std::to_string(frames)) + property("eof", "pause") +
+           property("resource", "#00000000") + property("mlt_service", "color") +
+           property("mlt_image_format", "rgba") +
+           property("shotcut:caption", "字幕 " + std::to_string(i + 1));
+    out += "    <filter id=\"caption-text" + std::to_string(i) + "\">\n  " +
+           property("argument", wrapped(caption_line(caption.spoken), width * 0.8 / size)) + "  " +
+           property("geometry", geometry) + "  " + property("family", "Noto Sans CJK SC") + "  " +
+           property("size", std::to_string(size)) + "  " + property("weight", "400") + "  " +
+           property("style", caption.spoken.narration ? "italic" : "normal") + "  " +
+           property("fgcolour", "#ffffffff") + "  " + property("bgcolour", "#cc000000") + "  " +
+           property("olcolour", "#00000000") + "  " + property("pad", std::to_string(size / 3)) +
+           "  " + property("halign", "center") + "  " + property("valign", "bottom") + "  " +
+           property("mlt_service", "dynamictext") + "  " +
+           property("shotcut:filter", "dynamicText") + "    </filter>\n  </producer>\n";
+  }
+  out += "  <playlist id=\"playlist1\">\n" + property("shotcut:video", "1") +
+         property("shotcut:name", "V2");
+  long at = 0;
+  for (std::size_t i = 0; i < timeline.captions.size(); ++i) {
+    const EditCaption& caption = timeline.captions[i];
+    if (caption.start > at)
+      out += "    <blank length=\"" + std::to_string(caption.start - at) + "\"/>\n";
+    out += "    <entry producer=\"caption" + std::to_string(i) + "\"" +
+           span(0, caption.end - caption.start) + "/>\n";
+    at = caption.end;
+  }
+  return out + "  </playlist>\n";
+}
+
+// Track `track` drawn over the ones below it.
+std::string blend(int track) {
+  return "    <transition id=\"blend" + std::to_string(track) + "\">\n" + property("a_track", "0") +
+         property("b_track", std::to_string(track)) + property("mlt_service", "affine") +
+         property("always_active", "1") + "    </transition>\n";
 }
 
 std::string markers(const EditTimeline& timeline) {
@@ -73,18 +142,20 @@ std::string write_mlt(const EditTimeline& timeline) {
     out += "    <entry producer=\"producer" + std::to_string(i) + "\"" +
            span(0, timeline.clips[i].frames) + "/>\n";
   out += "  </playlist>\n";
+  const bool captions = !timeline.captions.empty();
+  if (captions) out += caption_producers(timeline);
   out += "  <tractor id=\"tractor0\" title=\"" + xml_escaped(timeline.name) + "\"" +
          span(0, total) + ">\n" + property("shotcut", "1") +
          property("shotcut:projectAudioChannels", "2") + property("shotcut:projectFolder", "0") +
          markers(timeline);
   out += "    <track producer=\"background\"/>\n    <track producer=\"playlist0\"/>\n";
+  if (captions) out += "    <track producer=\"playlist1\"/>\n";
   out += "    <transition id=\"transition0\">\n" + property("a_track", "0") +
          property("b_track", "1") + property("mlt_service", "mix") +
          property("always_active", "1") + property("sum", "1") + "    </transition>\n";
-  out += "    <transition id=\"transition1\">\n" + property("a_track", "0") +
-         property("b_track", "1") + property("version", "0.9") +
-         property("mlt_service", "frei0r.cairoblend") + property("threads", "0") +
-         property("disable", "1") + "    </transition>\n";
+  // MLT's own compositing (affine) rather than a plugin's, so any MLT with its core plays it.
+  out += blend(1);
+  if (captions) out += blend(2);
   out += "  </tractor>\n</mlt>\n";
   return out;
 }

@@ -94,7 +94,8 @@ function expectedClips(fps) {
   });
 }
 
-/** The spoken lines with the frames they share within their shot, by length. */
+/** The spoken lines with the frames they share within their shot, by length (from, to), and
+ * those frames in milliseconds (start, end). */
 function expectedCues(fps) {
   const cues = [];
   for (const clip of expectedClips(fps)) {
@@ -112,6 +113,8 @@ function expectedCues(fps) {
       cues.push({
         start: Math.round((from * 1000) / fps),
         end: Math.round((to * 1000) / fps),
+        from,
+        to,
         text: line.text,
       });
     }
@@ -347,7 +350,7 @@ describe("timeline", () => {
     );
   });
 
-  test("melt renders the MLT timeline and its picture changes exactly at the cuts", async () => {
+  test("melt renders the MLT timeline: its picture changes exactly at the cuts and the captions", async () => {
     const fps = 24;
     const { file } = await exportTimeline("mlt", ".mlt", ["--fps", String(fps)]);
     // melt renders at its own default profile (PAL) unless given one: it gets the timeline's
@@ -396,10 +399,21 @@ describe("timeline", () => {
         if (Math.abs(raw[f * size + i] - raw[(f - 1) * size + i]) > 8) changed++;
       if (changed > 0) changes.push(f);
     }
+    // The picture changes at each cut and where a caption comes or goes, nowhere else.
+    const edges = new Set(clips.slice(1).map((c) => c.start));
+    for (const cue of expectedCues(fps))
+      for (const f of [cue.from, cue.to]) if (f > 0 && f < total) edges.add(f);
     assert.deepEqual(
       changes,
-      clips.slice(1).map((c) => c.start),
+      [...edges].sort((a, b) => a - b),
     );
+    // A caption is white text low on the dark ground below the picture; a shot without one
+    // shows only the ground there.
+    const lowestQuarter = (f) =>
+      raw.subarray(f * size + ((height * 3) / 4) * width, (f + 1) * size);
+    const brightest = (f) => Math.max(...lowestQuarter(f));
+    assert.ok(brightest(expectedCues(fps)[0].from) > 90, "the first caption is drawn");
+    assert.ok(brightest(clips.at(-1).start) < 60, "the last shot has no caption");
     // Not letterboxed: the first still's picture reaches both edges of the rendered frame.
     const row = (height / 2) * width;
     for (const x of [0, width - 1])

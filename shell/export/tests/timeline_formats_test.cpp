@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
+
+#include "text.h"
 
 namespace plotloom::exporter {
 namespace {
@@ -207,6 +210,35 @@ TEST(TimelineFormats, CaptionsWhereTheFormatHasTitles) {
   ASSERT_NE(third, std::string::npos);
   EXPECT_NE(fcpxml.find("顾沉：好久不见。", third), std::string::npos);
   EXPECT_EQ(fcpxml.find("林晚：你来了。", third), std::string::npos);
+
+  // MLT: text clips on V2, a gap where no one speaks (the second shot, 63 to 138).
+  const std::string mlt = write_mlt(timeline);
+  const std::size_t v2 = mlt.find("<playlist id=\"playlist1\">");
+  ASSERT_NE(v2, std::string::npos);
+  const std::string track = mlt.substr(v2, mlt.find("</playlist>", v2) - v2);
+  EXPECT_EQ(all(track, R"re(<(?:entry|blank) ([^>]*)/>)re"),
+            (std::vector<std::string>{"producer=\"caption0\" in=\"0\" out=\"24\"",
+                                      "producer=\"caption1\" in=\"0\" out=\"37\"", "length=\"75\"",
+                                      "producer=\"caption2\" in=\"0\" out=\"37\""}));
+  EXPECT_NE(mlt.find("<property name=\"argument\">旁白：她等了三年。</property>"),
+            std::string::npos);
+  EXPECT_NE(mlt.find("<property name=\"style\">italic</property>"), std::string::npos);
+  EXPECT_NE(mlt.find("<track producer=\"playlist1\"/>"), std::string::npos);
+}
+
+TEST(TimelineFormats, MltCaptionsWrapToTheFrame) {
+  // 43 full-width characters do not fit one line of a 1080-wide frame at 51 pixels.
+  std::string speech;
+  for (int i = 0; i < 40; ++i) speech += "好";
+  const Storyboard storyboard{"剧", "第1集", {{1, 3, "", "", "林晚：" + speech, ""}}};
+  const std::string mlt =
+      write_mlt(build_edit_timeline(storyboard, 24, picture_of(Aspect::Vertical, 1080), "/m/"));
+  const auto text = all(mlt, R"re(<property name="argument">([^<]*)</property>)re");
+  ASSERT_EQ(text.size(), 1u);
+  std::vector<std::size_t> lengths;
+  std::istringstream lines(text[0]);
+  for (std::string line; std::getline(lines, line);) lengths.push_back(decode_utf8(line).size());
+  EXPECT_EQ(lengths, (std::vector<std::size_t>{16, 16, 11}));  // 864 pixels / 51 a line
 }
 
 TEST(TimelineFormats, LineBreaksInTheServicesTextStayInsideTheirLines) {

@@ -15,6 +15,7 @@
 #include "drama_reader.h"
 #include "encoder_log.h"
 #include "export_settings.h"
+#include "fdx_writer.h"
 #include "fountain_writer.h"
 #include "http_service.h"
 #include "images.h"
@@ -56,7 +57,7 @@ Outcome<bool> run_screenplay(Service& service, const ScreenplayCommand& command)
   auto screenplay = read_screenplay(service, command.drama, command.episode, say);
   if (!screenplay.ok()) return screenplay.failure();
   if (command.format == Format::Fdx)
-    return Failure{ExitStatus::Failed, "Final Draft output is not in this build yet"};
+    return deliver(write_fdx(screenplay.value()), command.output.empty() ? "-" : command.output);
   if (command.format == Format::Fountain)
     return deliver(write_fountain(screenplay.value()),
                    command.output.empty() ? "-" : command.output);

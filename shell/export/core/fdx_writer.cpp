@@ -73,15 +73,14 @@ std::string write_fdx(const Screenplay& screenplay) {
       "  <Content>\n";
   bool first = true;
   for (const EpisodeScreenplay& episode : screenplay.episodes) {
-    paragraph(out, "    ",
-              typed(kFdxEpisodeType) + (first ? "" : " StartsNewPage=\"Yes\""),
+    paragraph(out, "    ", typed(kFdxEpisodeType) + (first ? "" : " StartsNewPage=\"Yes\""),
               single_line(episode_heading(episode)));
     first = false;
     for (const Element& element : screenplay_elements(episode.text)) {
-      const std::string text =
-          element.voice_over ? element.text + " (V.O.)"
-          : element.kind == ElementKind::Parenthetical ? "(" + element.text + ")"
-                                                       : element.text;
+      const std::string text = element.voice_over ? element.text + " (V.O.)"
+                               : element.kind == ElementKind::Parenthetical
+                                   ? "(" + element.text + ")"
+                                   : element.text;
       paragraph(out, "    ", typed(type_of(element.kind)), text);
     }
   }

@@ -13,7 +13,7 @@ enum class ElementKind { SceneHeading, Action, Character, Parenthetical, Dialogu
 
 struct Element {
   ElementKind kind;
-  std::string text;  // for a cue the name alone
+  std::string text;         // for a cue the name alone
   bool voice_over = false;  // a cue spoken off screen: narration's
 };
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "fountain_writer.h"
 #include "http_service.h"
 #include "images.h"
+#include "import_run.h"
 #include "output.h"
 #include "output_names.h"
 #include "screenplay_pdf.h"
@@ -31,7 +33,16 @@
 namespace plotloom::exporter {
 namespace {
 
-void say(const std::string& line) { std::cerr << "plotloom-export: " << line << '\n'; }
+// Each line of a message with the program's name before it.
+void say(const std::string& message) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = message.find('\n', start);
+    std::cerr << "plotloom-export: " << message.substr(start, end - start) << '\n';
+    if (end == std::string::npos) return;
+    start = end + 1;
+  }
+}
 
 // The window's stored session; any fault reading it counts as none, as in the window.
 Outcome<std::string> stored_token() {
@@ -191,12 +202,19 @@ int run(const std::vector<std::string>& arguments) {
     std::cout << kUsage;
     return static_cast<int>(ExitStatus::Ok);
   }
-  if (std::holds_alternative<ImportCommand>(command.value()))
-    return finish(Failure{ExitStatus::Failed, "import is not in this build yet"});
+  // An import's files are read and checked before the service is asked anything.
+  std::optional<ImportPlan> plan;
+  if (const auto* import = std::get_if<ImportCommand>(&command.value())) {
+    auto prepared = prepare_import(*import);
+    if (!prepared.ok()) return finish(prepared.failure());
+    plan = std::move(prepared.value());
+  }
   auto token = stored_token();
   if (!token.ok()) return finish(token.failure());
   HttpService service(build::kApiBaseUrl, token.value());
   if (std::holds_alternative<ListCommand>(command.value())) return finish(run_list(service));
+  if (const auto* import = std::get_if<ImportCommand>(&command.value()))
+    return finish(run_import(service, *plan, import->yes, say));
   if (const auto* screenplay = std::get_if<ScreenplayCommand>(&command.value()))
     return finish(run_screenplay(service, *screenplay));
   if (const auto* animatic = std::get_if<AnimaticCommand>(&command.value()))

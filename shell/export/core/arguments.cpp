@@ -11,7 +11,9 @@ const char* const kUsage =
     "       plotloom-export screenplay DRAMA [--episode N] --format fountain|fdx|pdf [-o FILE]\n"
     "       plotloom-export storyboard DRAMA --episode N [-o FILE]\n"
     "       plotloom-export animatic DRAMA --episode N [-o FILE] [--size 720p|1080p]\n"
-    "                               [--captions burn|srt|both] [--verbose]\n"
+    "                               [--captions burn|srt|both] [--aspect 9:16|16:9] [--verbose]\n"
+    "       plotloom-export timeline DRAMA --episode N --format xmeml|fcpxml|otio|edl|mlt\n"
+    "                               [--fps 24|25|30] [--aspect 9:16|16:9] [-o FILE]\n"
     "       plotloom-export import FILE... [--title T] [--logline L] [--yes]\n"
     "\n"
     "DRAMA is a drama id as `list` shows it. Without -o a Fountain or Final Draft screenplay\n"
@@ -19,6 +21,9 @@ const char* const kUsage =
     "after the drama's title and the episode (TITLE-epN-storyboard.pdf); -o - writes any export\n"
     "to standard output. import creates a drama from a Fountain, Final Draft (.fdx) or plain\n"
     "text screenplay: one file with a section per episode (# 第1集 …), or one file per episode.\n"
+    "A timeline (TITLE-epN-timeline.EXT without -o) is written with its stills in FILE's stem\n"
+    "+ _media/ and its captions in a .srt beside it. Without --aspect, the account's 画幅\n"
+    "setting decides the shape of a timeline or an animatic.\n"
     "\n"
     "Exit status: 0 done, 1 refused or missing, 2 wrong command line, 3 not signed in,\n"
     "4 no answer from the service.\n";
@@ -64,10 +69,19 @@ Result<Command> storyboard_command(const Options& options) {
   return Command{StoryboardCommand{drama.value(), *episode.value(), output.value()}};
 }
 
+Result<std::optional<Aspect>> aspect_option(const Options& options) {
+  const auto text = options.value("--aspect");
+  if (!text) return std::optional<Aspect>();
+  const auto aspect = parse_aspect(*text);
+  if (!aspect) return Error{"--aspect is 9:16 or 16:9, not " + *text};
+  return aspect;
+}
+
 Result<Command> animatic_command(const Options& options) {
   if (options.has("--format")) return Error{"animatic takes no --format: it is always an MP4"};
   if (auto refused = unaccepted(
-          options, {"--episode", "--output", "--size", "--captions", "--verbose"}, "animatic"))
+          options, {"--episode", "--output", "--size", "--captions", "--verbose", "--aspect"},
+          "animatic"))
     return Error{*refused};
   auto drama = drama_argument(options, "animatic");
   if (!drama.ok()) return drama.failure();
@@ -79,6 +93,9 @@ Result<Command> animatic_command(const Options& options) {
   const std::string& output = output_given.value();
   AnimaticCommand command{drama.value(), *episode.value(), output};
   command.verbose = options.has("--verbose");
+  auto aspect = aspect_option(options);
+  if (!aspect.ok()) return aspect.failure();
+  command.aspect = aspect.value();
   if (const auto size = options.value("--size")) {
     if (*size != "720p" && *size != "1080p") return Error{"--size is 720p or 1080p, not " + *size};
     command.size = *size == "1080p" ? VideoSize::Hd1080 : VideoSize::Hd720;
@@ -94,6 +111,38 @@ Result<Command> animatic_command(const Options& options) {
     return Error{"an animatic is written as MP4 (.mp4), not WebM"};
   if (output == "-" && command.captions != Captions::Burn)
     return Error{"a .srt file needs a file name: use -o FILE with --captions srt or both"};
+  return Command{command};
+}
+
+Result<Command> timeline_command(const Options& options) {
+  if (auto refused = unaccepted(options, {"--episode", "--format", "--fps", "--aspect", "--output"},
+                                "timeline"))
+    return Error{*refused};
+  auto drama = drama_argument(options, "timeline");
+  if (!drama.ok()) return drama.failure();
+  auto episode = episode_option(options);
+  if (!episode.ok()) return episode.failure();
+  if (!episode.value()) return Error{"timeline needs --episode N"};
+  const auto format_name = options.value("--format");
+  if (!format_name) return Error{"timeline needs --format xmeml, fcpxml, otio, edl or mlt"};
+  const auto format = parse_timeline_format(*format_name);
+  if (!format) return Error{"--format is xmeml, fcpxml, otio, edl or mlt, not " + *format_name};
+  auto output = output_option(options);
+  if (!output.ok()) return output.failure();
+  const std::string& file = output.value();
+  if (file == "-") return Error{"a timeline is written with its pictures beside it: use -o FILE"};
+  if (file.size() >= 4 && file.compare(file.size() - 4, 4, ".srt") == 0)
+    return Error{"the .srt is written beside the timeline: -o names the timeline file"};
+  TimelineCommand command{drama.value(), *episode.value(), *format};
+  command.output = file;
+  if (const auto fps = options.value("--fps")) {
+    if (*fps != "24" && *fps != "25" && *fps != "30")
+      return Error{"--fps is 24, 25 or 30, not " + *fps};
+    command.fps = std::stoi(*fps);
+  }
+  auto aspect = aspect_option(options);
+  if (!aspect.ok()) return aspect.failure();
+  command.aspect = aspect.value();
   return Command{command};
 }
 
@@ -118,6 +167,7 @@ constexpr Verb kVerbs[] = {
     {"storyboard", storyboard_command},
     {"animatic", animatic_command},
     {"import", import_command},
+    {"timeline", timeline_command},
 };
 
 }  // namespace

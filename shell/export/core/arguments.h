@@ -6,7 +6,9 @@
 #include <variant>
 #include <vector>
 
+#include "aspect.h"
 #include "result.h"
+#include "timeline_formats.h"
 
 namespace plotloom::exporter {
 
@@ -37,7 +39,17 @@ struct AnimaticCommand {
   std::string output;
   VideoSize size = VideoSize::Hd720;
   Captions captions = Captions::Burn;
-  bool verbose = false;  // let the encoder's own log through
+  bool verbose = false;            // let the encoder's own log through
+  std::optional<Aspect> aspect{};  // the account's 画幅 when absent
+};
+
+struct TimelineCommand {
+  std::string drama;
+  int episode = 0;
+  TimelineFormat format = TimelineFormat::Xmeml;
+  int fps = 24;
+  std::optional<Aspect> aspect{};  // the account's 画幅 when absent
+  std::string output{};            // "" for the default place
 };
 
 struct ImportCommand {
@@ -48,7 +60,7 @@ struct ImportCommand {
 };
 
 using Command = std::variant<ListCommand, HelpCommand, ScreenplayCommand, StoryboardCommand,
-                             AnimaticCommand, ImportCommand>;
+                             AnimaticCommand, ImportCommand, TimelineCommand>;
 
 // Every argument after the program's name; a refusal explains the fault in one line.
 Result<Command> parse_arguments(const std::vector<std::string>& arguments);

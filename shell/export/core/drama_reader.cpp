@@ -150,4 +150,10 @@ Outcome<Storyboard> read_storyboard(Service& service, const std::string& drama, 
   return Failure{ExitStatus::Failed, "drama " + drama + " has no " + episode_name(episode)};
 }
 
+Outcome<std::optional<Aspect>> read_account_aspect(Service& service) {
+  auto answer = accepted(service.get("/api/platform/settings"), "settings");
+  if (!answer.ok()) return answer.failure();
+  return account_aspect(answer.value());
+}
+
 }  // namespace plotloom::exporter

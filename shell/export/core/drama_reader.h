@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "aspect.h"
 #include "outcome.h"
 #include "screenplay.h"
 #include "service.h"
@@ -60,5 +61,8 @@ Outcome<Screenplay> read_screenplay(Service& service, const std::string& drama,
                                     std::optional<int> episode, const Progress& progress);
 
 Outcome<Storyboard> read_storyboard(Service& service, const std::string& drama, int episode);
+
+// The account's 画幅 setting (auth.getSettings); nothing when it is one the exports do not make.
+Outcome<std::optional<Aspect>> read_account_aspect(Service& service);
 
 }  // namespace plotloom::exporter

@@ -17,6 +17,7 @@ constexpr Known kKnown[] = {
     {"--episode", "", false}, {"--format", "", false},   {"--output", "-o", false},
     {"--size", "", false},    {"--captions", "", false}, {"--title", "", false},
     {"--logline", "", false}, {"--yes", "-y", true},     {"--verbose", "-v", true},
+    {"--fps", "", false},     {"--aspect", "", false},
 };
 
 const Known* known(std::string_view word) {

@@ -27,6 +27,7 @@
 #include "storyboard_pdf.h"
 #include "storyboard_sheet.h"
 #include "text.h"
+#include "timeline_export.h"
 #include "token_store.h"
 
 namespace plotloom::exporter {
@@ -124,9 +125,42 @@ Outcome<bool> run_storyboard(Service& service, const StoryboardCommand& command)
   return delivered;
 }
 
+// The aspect asked for, or else the account's 画幅; one the exports do not make is said and
+// replaced by 9:16, the shape most dramas here are made in.
+Outcome<Aspect> chosen_aspect(Service& service, std::optional<Aspect> asked, const char* what) {
+  if (asked) return *asked;
+  auto stored = read_account_aspect(service);
+  if (!stored.ok()) return stored.failure();
+  if (stored.value()) return *stored.value();
+  say(std::string(what) + ": the account's 画幅 is neither 9:16 nor 16:9; using 9:16");
+  return Aspect::Vertical;
+}
+
+Outcome<bool> run_timeline(Service& service, const TimelineCommand& command) {
+  auto storyboard = read_storyboard(service, command.drama, command.episode);
+  if (!storyboard.ok()) return storyboard.failure();
+  auto aspect = chosen_aspect(service, command.aspect, "timeline");
+  if (!aspect.ok()) return aspect.failure();
+  const std::string path =
+      command.output.empty()
+          ? default_output_name(storyboard.value().drama_title, command.drama, command.episode,
+                                "timeline", timeline_extension(command.format))
+          : command.output;
+  auto written = export_timeline(
+      storyboard.value(), command.format, command.fps, aspect.value(), path,
+      [&service](const Shot& shot, int width, int height) {
+        return fetch_frame(service, shot, width, height, "timeline");
+      },
+      say);
+  if (written.ok()) say("wrote " + path + ", " + srt_path(path) + " and its pictures");
+  return written;
+}
+
 Outcome<bool> run_animatic(Service& service, const AnimaticCommand& command) {
   auto storyboard = read_storyboard(service, command.drama, command.episode);
   if (!storyboard.ok()) return storyboard.failure();
+  auto aspect = chosen_aspect(service, command.aspect, "animatic");
+  if (!aspect.ok()) return aspect.failure();
   const Timeline timeline = build_timeline(storyboard.value().shots);
   const std::string path = command.output.empty()
                                ? default_output_name(storyboard.value().drama_title, command.drama,
@@ -134,7 +168,7 @@ Outcome<bool> run_animatic(Service& service, const AnimaticCommand& command) {
                                : command.output;
   set_encoder_log(command.verbose);
   auto video = animatic_video(
-      storyboard.value(), timeline, command.size, command.captions != Captions::Srt,
+      storyboard.value(), timeline, command.size, aspect.value(), command.captions != Captions::Srt,
       [&service](const Shot& shot, int width, int height) {
         return fetch_frame(service, shot, width, height, "animatic");
       },
@@ -185,6 +219,8 @@ int run(const std::vector<std::string>& arguments) {
     return finish(run_screenplay(service, *screenplay));
   if (const auto* animatic = std::get_if<AnimaticCommand>(&command.value()))
     return finish(run_animatic(service, *animatic));
+  if (const auto* timeline = std::get_if<TimelineCommand>(&command.value()))
+    return finish(run_timeline(service, *timeline));
   return finish(run_storyboard(service, std::get<StoryboardCommand>(command.value())));
 }
 

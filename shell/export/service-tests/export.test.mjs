@@ -39,6 +39,7 @@ import {
   getDrama,
   getScript,
   saveScript,
+  saveSettings,
   setFault,
   signUp,
   split,
@@ -282,19 +283,23 @@ describe("animatic", () => {
   let folder;
   let video;
   let timeline; // per shot: start and end in ms, and the line it says if it is spoken
-  before(async () => {
-    folder = workFolder();
-    video = join(folder, "cut.mp4");
-    const run = await runExporter(dataHome(token), [
+  const runAnimatic = (captions, file) =>
+    runExporter(dataHome(token), [
       "animatic",
       dramaId,
       "--episode",
       "1",
       "--captions",
-      "both",
+      captions,
       "-o",
-      video,
+      file,
     ]);
+  before(async () => {
+    // Without --aspect the account's 画幅 decides: this one says 16:9.
+    await saveSettings(token, "16:9");
+    folder = workFolder();
+    video = join(folder, "cut.mp4");
+    const run = await runAnimatic("both", video);
     assert.equal(run.status, 0, run.stderr);
     assert.match(
       run.stderr,
@@ -379,16 +384,7 @@ describe("animatic", () => {
 
   test("spoken lines are burned in below the picture, and only when asked for", async () => {
     const plain = join(folder, "plain.mp4");
-    const run = await runExporter(dataHome(token), [
-      "animatic",
-      dramaId,
-      "--episode",
-      "1",
-      "--captions",
-      "srt",
-      "-o",
-      plain,
-    ]);
+    const run = await runAnimatic("srt", plain);
     assert.equal(run.status, 0, run.stderr);
     const lowerQuarter = [Math.floor((GRAY_HEIGHT * 3) / 4), GRAY_HEIGHT];
     for (const span of timeline) {
@@ -402,6 +398,36 @@ describe("animatic", () => {
       } else {
         assert.equal(below, 0, `no caption on an action shot at ${middle(span)} s`);
       }
+    }
+  });
+
+  test("a 9:16 account gets a vertical animatic, each 16:9 picture fitted across it", async () => {
+    await saveSettings(token, "9:16");
+    try {
+      const tall = join(folder, "tall.mp4");
+      const run = await runAnimatic("srt", tall);
+      assert.equal(run.status, 0, run.stderr);
+      assert.deepEqual(
+        probe(tall).streams.map((s) => [s.width, s.height]),
+        [[720, 1280]],
+      );
+      // Scaled to 320×180 the 720×405 picture spans rows 61 to 118; above and below it the
+      // dark ground. The picture itself is the shot's own, squeezed as the grey frame is.
+      const frame = grayFrame(tall, middle(timeline[0]));
+      const ground = [...frame.subarray(0, 50 * 320), ...frame.subarray(130 * 320)];
+      assert.ok(Math.max(...ground) < 40, "a dark ground above and below the picture");
+      const picture = graySvg(Buffer.from(await (await fetch(shots[0].image)).arrayBuffer()));
+      const band = Buffer.alloc(GRAY_HEIGHT * 320);
+      for (let y = 0; y < GRAY_HEIGHT; y++) {
+        const from = 64 + Math.floor((y * 52) / GRAY_HEIGHT);
+        frame.copy(band, y * 320, from * 320, from * 320 + 320);
+      }
+      assert.ok(
+        meanDifference(band, picture) < 12,
+        `the picture fills the band (${meanDifference(band, picture)})`,
+      );
+    } finally {
+      await saveSettings(token, "16:9");
     }
   });
 

@@ -1,5 +1,6 @@
 // Runs plotloom-export and the PDF readers of poppler-utils.
 import { spawn, spawnSync } from "node:child_process";
+import { deflateSync } from "node:zlib";
 
 export const exporterPath = process.env.EXPORTER;
 if (!exporterPath) throw new Error("EXPORTER must name the plotloom-export to test");
@@ -199,4 +200,38 @@ export function readSrt(text) {
       const [start, end] = times.split(" --> ");
       return { number: Number(number), start: ms(start), end: ms(end), text: lines.join("\n") };
     });
+}
+
+function crc32(bytes) {
+  let crc = ~0;
+  for (const byte of bytes) {
+    crc ^= byte;
+    for (let k = 0; k < 8; k++) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
+  }
+  return ~crc >>> 0;
+}
+
+/** A `width` × `height` RGB PNG of one colour, [r, g, b]. */
+export function solidPng(width, height, rgb) {
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, "latin1"), data]);
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(body));
+    return Buffer.concat([length, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  const pixel = Buffer.from(rgb);
+  const row = Buffer.concat([Buffer.from([0]), ...Array.from({ length: width }, () => pixel)]);
+  const pixels = deflateSync(Buffer.concat(Array.from({ length: height }, () => row)));
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk("IHDR", header),
+    chunk("IDAT", pixels),
+    chunk("IEND", Buffer.alloc(0)),
+  ]);
 }

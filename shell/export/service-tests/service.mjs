@@ -78,6 +78,9 @@ export async function waitForScreenplays(token, id) {
   });
 }
 
+/** Stores the account's 画幅 as the settings dialog does. */
+export const saveSettings = (token, ratio) =>
+  ok("POST", "/api/platform/settings", { settings: { video: { ratio } } }, token);
 export const saveScript = (token, episodeId, script) =>
   call("POST", `/api/dramas/episodes/${episodeId}/script`, { script }, token);
 export const balance = async (token) =>

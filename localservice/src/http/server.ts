@@ -199,9 +199,45 @@ export function createApiServer(parts: ServerParts): Server {
     }
   };
 
+  /**
+   * The real answer's headers (its whole length announced) and the first half
+   * of its body; then the connection drops ("cut") or stays open with nothing
+   * more ("stall", until the client leaves or `ms` passes, 10 minutes at most).
+   */
+  const halfAnswer = async (
+    req: IncomingMessage,
+    res: ServerResponse,
+    fault: Fault,
+    answer: () => unknown,
+  ) => {
+    let payload: object;
+    try {
+      payload = { ok: true, ...((await answer()) as object) };
+    } catch (error) {
+      payload = { ok: false, error: error instanceof Error ? error.message : String(error) };
+    }
+    const body = Buffer.from(JSON.stringify(payload));
+    res.writeHead(200, {
+      ...cors(req),
+      "content-type": "application/json; charset=utf-8",
+      "content-length": body.length,
+    });
+    res.write(body.subarray(0, Math.floor(body.length / 2)));
+    if (fault.kind === "cut") {
+      // Sent first, so that the client has the half before the reset.
+      setTimeout(() => req.socket.destroy(), 50);
+      return;
+    }
+    const timer = setTimeout(() => req.socket.destroy(), fault.ms || 600_000);
+    req.socket.once("close", () => clearTimeout(timer));
+  };
+
   /** Answers as the fault says; false when the request should go on normally. */
   const applyFault = async (req: IncomingMessage, res: ServerResponse, fault: Fault) => {
     switch (fault.kind) {
+      case "cut":
+      case "stall":
+        return false;
       case "delay":
         await sleep(fault.ms);
         return false;
@@ -276,10 +312,15 @@ export function createApiServer(parts: ServerParts): Server {
       authorization: req.headers.authorization,
       baseUrl: publicBaseUrl(req, trustedFronts, parts.fallbackBaseUrl),
     };
-    await run(req, res, () => {
+    const answer = () => {
       if (body === undefined) throw new ApiError(MSG.badJson);
       return found.route.handler(request);
-    });
+    };
+    if (fault && (fault.kind === "cut" || fault.kind === "stall")) {
+      await halfAnswer(req, res, fault, answer);
+      return;
+    }
+    await run(req, res, answer);
   };
 
   const serveMedia = (req: IncomingMessage, res: ServerResponse, path: string): void => {

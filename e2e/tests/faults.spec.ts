@@ -153,7 +153,7 @@ test.describe("answers that never come, or come halfway", () => {
     await service.fault("drama.get", "cut");
     await page.locator(".dcard", { hasText: "被掐断的剧" }).click();
     await expect(page.locator(".wb-root .load-fail [role=alert]")).toHaveText(
-      "剧集没有打开:连接中途断了,应答没有收完",
+      "这部剧没有打开:连接中途断了,应答没有收完",
     );
     await expect(page.getByText("剧不存在")).toHaveCount(0);
     await service.clearFaults();
@@ -180,7 +180,7 @@ test.describe("answers that never come, or come halfway", () => {
     await answered;
     await page.clock.fastForward(40_000);
     await expect(page.locator(".wb-root .load-fail [role=alert]")).toHaveText(
-      "剧集没有打开:连接中途断了,应答没有收完",
+      "这部剧没有打开:连接中途断了,应答没有收完",
     );
     await service.clearFaults();
     await page.evaluate(() => window.dispatchEvent(new Event("focus")));

@@ -17,7 +17,7 @@ export function connectionFailure(err: unknown): string {
 
 /**
  * What did not happen and why, for a request that ended without the service's
- * answer: "剧集没有打开:服务 15 秒内没有回应".
+ * answer: "这部剧没有打开:服务 15 秒内没有回应".
  */
 export function notDone(what: string, err: unknown): string {
   return `${what}:${err instanceof Error ? err.message : String(err)}`;

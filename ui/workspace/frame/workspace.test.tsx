@@ -166,12 +166,12 @@ describe("DramaWorkspace", () => {
 
   // No answer is not "剧不存在": the page says why, offers 重试 and comes back by itself.
   it.each([
-    ["cut mid-body", new RequestFailure("broken"), "剧集没有打开:连接中途断了,应答没有收完"],
-    ["never answered", new RequestFailure("timeout", 15_000), "剧集没有打开:服务 15 秒内没有回应"],
+    ["cut mid-body", new RequestFailure("broken"), "这部剧没有打开:连接中途断了,应答没有收完"],
+    ["never answered", new RequestFailure("timeout", 15_000), "这部剧没有打开:服务 15 秒内没有回应"],
     [
       "a proxy's page",
       new RequestFailure("notService"),
-      "剧集没有打开:收到的不是服务的应答(网络可能需要先登录,或代理出了错)",
+      "这部剧没有打开:收到的不是服务的应答(网络可能需要先登录,或代理出了错)",
     ],
   ])(
     "a drama answer %s says so in place, then opens on 重试 or by itself",

@@ -109,7 +109,7 @@ export interface WorkspaceDeps {
 }
 
 /** What did not happen when the first drama.get got no answer. */
-const OPEN_FAILED = "剧集没有打开";
+const OPEN_FAILED = "这部剧没有打开";
 
 export const EPISODE_POLL = "__eps";
 const EPISODE_POLL_MS = 2500;

@@ -167,7 +167,11 @@ describe("DramaWorkspace", () => {
   // No answer is not "剧不存在": the page says why, offers 重试 and comes back by itself.
   it.each([
     ["cut mid-body", new RequestFailure("broken"), "这部剧没有打开:连接中途断了,应答没有收完"],
-    ["never answered", new RequestFailure("timeout", 15_000), "这部剧没有打开:服务 15 秒内没有回应"],
+    [
+      "never answered",
+      new RequestFailure("timeout", 15_000),
+      "这部剧没有打开:服务 15 秒内没有回应",
+    ],
     [
       "a proxy's page",
       new RequestFailure("notService"),

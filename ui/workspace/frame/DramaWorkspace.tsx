@@ -69,30 +69,23 @@ function Workspace(props: DramaWorkspaceProps) {
       </div>
     );
   }
-  if (!found && loadFailure !== null) {
-    return (
-      <div className="wb-root">
-        <div style={{ padding: 30 }}>
-          <button className="back" onClick={() => store.back()}>
-            ← 返回
-          </button>
-          <LoadFailure
-            message={loadFailure}
-            retrying={loadRetrying}
-            onRetry={() => void store.retryOpen()}
-          />
-        </div>
-      </div>
-    );
-  }
   if (!found) {
+    // No answer is said as such, with 重试; only the service's refusal means the drama is gone.
     return (
       <div className="wb-root">
         <div style={{ padding: 30 }}>
           <button className="back" onClick={() => store.back()}>
             ← 返回
           </button>
-          <div className="center">剧不存在</div>
+          {loadFailure !== null ? (
+            <LoadFailure
+              message={loadFailure}
+              retrying={loadRetrying}
+              onRetry={() => void store.retryOpen()}
+            />
+          ) : (
+            <div className="center">剧不存在</div>
+          )}
         </div>
       </div>
     );

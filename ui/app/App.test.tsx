@@ -105,10 +105,12 @@ describe("start-up without an answer", () => {
       balance_yuan: 2,
     });
     fireEvent.click(notice);
-    await waitFor(() => expect(service.count("auth.balance")).toBe(2));
-    expect(screen.getByRole("button", { name: /重试$/ }).getAttribute("title")).toMatch(
-      /连不上服务,请检查网络$/,
+    await waitFor(() =>
+      expect(screen.getByRole("button", { name: /重试$/ }).getAttribute("title")).toMatch(
+        /连不上服务,请检查网络$/,
+      ),
     );
+    expect(service.count("auth.balance")).toBe(2);
     await wake();
     await waitFor(() => expect(balance()).toBe("余额 ¥2.00"));
     expect(screen.queryByRole("button", { name: /重试$/ })).toBeNull();

@@ -359,7 +359,7 @@ describe("startAllImages", () => {
     ["count 0", { ok: true, count: 0, shot_ids: [] }, "所有分镜都已出图"],
     ["a refusal with a text", { ok: false, error: "余额不足" }, "余额不足"],
     ["a refusal without a text", { ok: false }, "批量出图失败"],
-    ["no answer", network, "批量出图失败"],
+    ["no connection", new RequestFailure("unreachable"), "批量出图失败:连不上服务,请检查网络"],
   ] as [string, Reply, string][])(
     "%s: a message and nothing else",
     async (_case, reply, message) => {
@@ -372,6 +372,28 @@ describe("startAllImages", () => {
       expect(t.store.pollTimers).toEqual([]);
     },
   );
+
+  it("without an answer, follows the shots the service is drawing and starts none again", async () => {
+    const t = await setup();
+    t.script("genAllImages", new RequestFailure("timeout", 15_000));
+    // The service got the request: one shot is being drawn, the other had its image already.
+    const drawing = {
+      ...drama,
+      episodes: [{ ...drama.episodes![0], shots: [{ ...shot3, status: "generating" }, shot4] }],
+    };
+    t.script("get", { ok: true, drama: drawing });
+    t.script("imageStatus", { status: "done", image: "/media/s3.png" });
+    await startAllImages(t.store);
+    expect(t.alert).toHaveBeenCalledWith(
+      "批量出图没有收到回应:服务 15 秒内没有回应。服务已开始的分镜图会照常显示进度",
+    );
+    expect(t.state().tasks.map((task) => [task.id, task.state])).toEqual([["s3", "run"]]);
+    expect(t.state().shotImages.s3).toEqual({ status: "generating" });
+    await t.tick(1);
+    expect(t.state().shotImages.s3).toEqual({ status: "done", image: "/media/s3.png" });
+    expect(t.count("genAllImages")).toBe(1);
+    expect(t.count("genImage")).toBe(0);
+  });
 
   it("marks every listed key generating, the last one first in the dock, and polls each", async () => {
     const t = await setup();

@@ -226,8 +226,13 @@ export async function startAllImages(store: WorkspaceStore): Promise<void> {
   let reply;
   try {
     reply = await store.api.drama.genAllImages(store.dramaId);
-  } catch {
-    store.alert("批量出图失败");
+  } catch (error) {
+    if (!mayHaveArrived(error)) {
+      store.alert(notDone("批量出图失败", error));
+      return;
+    }
+    store.alert(`${notDone("批量出图没有收到回应", error)}。服务已开始的分镜图会照常显示进度`);
+    await followStartedShots(store);
     return;
   }
   if (reply.ok !== true) {
@@ -239,9 +244,32 @@ export async function startAllImages(store: WorkspaceStore): Promise<void> {
     return;
   }
   store.openDock();
-  for (const task of allImagesTasks(reply.shot_ids ?? [], currentShots(store.getState()))) {
+  follow(store, reply.shot_ids ?? []);
+}
+
+/** Shots the service is drawing: marked generating, listed in the dock, polled. */
+function follow(store: WorkspaceStore, keys: readonly Id[]): void {
+  for (const task of allImagesTasks(keys, currentShots(store.getState()))) {
     store.setShotImage(task.id, { status: "generating" });
     store.pushTask(task);
     poll(store, shotJob(store, task.id));
   }
+}
+
+/**
+ * After a batch start without an answer: the drama as the service now has it
+ * tells which of the episode's shots it is drawing; those are followed, and
+ * nothing is started again.
+ */
+async function followStartedShots(store: WorkspaceStore): Promise<void> {
+  await store.refreshDrama();
+  if (!store.live) return;
+  const images = store.getState().shotImages;
+  const started = currentShots(store.getState())
+    .filter((shot) => shot.status === "generating")
+    .map(shotKey)
+    .filter((key) => images[idKey(key)]?.status !== "generating");
+  if (started.length === 0) return;
+  store.openDock();
+  follow(store, started);
 }

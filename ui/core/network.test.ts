@@ -97,6 +97,12 @@ describe("a request that does not bring the service's answer", () => {
     expect(net.aborted()).toBe(aborts);
   });
 
+  it("does not call a refused loopback service offline: it needs no network", async () => {
+    const net = network(async () => Promise.reject(new TypeError("Load failed")), false);
+    const refused = fetchEnvelope(net.transport, "http://127.0.0.1:8787/api/dramas", {});
+    await expect(refused).rejects.toMatchObject({ kind: "unreachable" });
+  });
+
   it("ends at its wait, not before", async () => {
     const net = network(never);
     let failure: unknown;

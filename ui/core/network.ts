@@ -87,6 +87,16 @@ export function mayHaveArrived(error: unknown): boolean {
 // The engines' words for a refused certificate (WebKit's resource errors, Chromium's net errors).
 const CERTIFICATE_WORDS = /certificate|\bTLS\b|\bSSL\b|\bCERT_/i;
 
+/** A service on this computer is reached without any network: being offline says nothing of it. */
+export function isLoopbackUrl(url: string): boolean {
+  try {
+    const host = new URL(url).hostname;
+    return host === "localhost" || host === "[::1]" || /^127\./.test(host);
+  } catch {
+    return false;
+  }
+}
+
 /** What a rejected fetch means; a fetch rejects with a TypeError whose words are the engine's. */
 export function classifyFetchError(error: unknown, online: boolean): RequestFailure {
   if (!online) return new RequestFailure("offline");
@@ -181,7 +191,7 @@ export async function fetchEnvelope(
         waitEnded,
       ]);
     } catch (error) {
-      throw ended ?? classifyFetchError(error, transport.online());
+      throw ended ?? classifyFetchError(error, transport.online() || isLoopbackUrl(url));
     }
     transport.timer.clearTimeout(timer);
     // A body that stops coming: the desktop engine may never settle it, so it ends here.

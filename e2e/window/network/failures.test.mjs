@@ -123,6 +123,25 @@ describe("failures said and recovered in the real window", { timeout: 600000 }, 
     assert.equal(await run("return !!$('.top .net-off')"), false);
   });
 
+  test("a start-up with the service gone keeps the session, says so, and comes back", async () => {
+    await fault("auth.balance", "reset");
+    await fault("drama.list", "reset");
+    await run("location.reload(); return true;");
+    await until(
+      "return $('.top .net-off') && $('.projects-page .load-fail')",
+      "the frame unreached",
+    );
+    assert.equal(await run("return !!$('.lg')"), false, "still signed in");
+    assert.match(await text(".load-fail [role=alert]"), /^作品列表没有加载出来:连不上服务/);
+    await screenshot("startup-unreached");
+    await clearFaults();
+    await until(
+      "return byText('.dcard h3', '断线测试剧') && $('.top .bal')",
+      "back by itself",
+      20000,
+    );
+  });
+
   test("a drama whose answer is cut mid-body is said, not 剧不存在, and opens on 重试", async () => {
     await fault("drama.get", "cut");
     await run("return click(byText('.dcard', '断线测试剧'))");

@@ -268,6 +268,38 @@ describe.each(subjects)("$subject image state", (subject) => {
     expect(subject.images(t)[subject.key]).toEqual({ status: "done", image: "/media/after.png" });
   });
 
+  it("through a hang, a cut body, a portal's page and a refused connection: one request a period, then done", async () => {
+    const t = await setup();
+    const hung: AbortSignal[] = [];
+    const replies: (() => Reply)[] = [
+      () => new Promise<Envelope>(() => {}),
+      () => new RequestFailure("broken"),
+      () => new RequestFailure("notService"),
+      () => new RequestFailure("unreachable"),
+      () => ({ status: "generating" }),
+      () => ({ status: "done", image: "/media/back.png" }),
+    ];
+    t.service.auto(OPERATIONS[subject.statusOp], ((
+      _id: unknown,
+      options?: { signal?: AbortSignal },
+    ) => {
+      if (options?.signal && hung.length === 0) hung.push(options.signal);
+      return (replies.shift() ?? (() => ({ status: "generating" })))();
+    }) as (...args: unknown[]) => Reply);
+    await subject.start(t);
+    const sent: number[] = [];
+    while (t.store.hasPoll(subject.taskId) && sent.length < 20) {
+      await t.tick(1);
+      sent.push(t.count(subject.statusOp));
+    }
+    const perPeriod = sent.map((n, i) => n - (sent[i - 1] ?? 0));
+    expect(perPeriod.every((n) => n <= 1)).toBe(true);
+    expect(hung[0]?.aborted).toBe(true);
+    expect(t.count(subject.statusOp)).toBe(6);
+    expect(subject.images(t)[subject.key]).toEqual({ status: "done", image: "/media/back.png" });
+    expect(t.count(subject.startOp)).toBe(1);
+  });
+
   it("a reload rebuilding the map while the poll runs: the poll sets the entry again", async () => {
     const t = await setup();
     t.script(subject.statusOp, { status: "running" }, { status: "done", image: "/media/c.png" });

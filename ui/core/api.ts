@@ -3,14 +3,7 @@
 // answer: a field of the wrong type reads as absent here, once, so callers
 // read answers without casting.
 
-import {
-  browserTransport,
-  DEFAULT_WAITS,
-  fetchEnvelope,
-  readJson,
-  type Transport,
-  type Waits,
-} from "./network";
+import { browserTransport, DEFAULT_WAITS, fetchEnvelope, readJson, type Waits } from "./network";
 import type { CharacterRecord, DramaListItem, DramaRecord, Id } from "./records";
 
 export type { Id };
@@ -186,7 +179,7 @@ export const shellKeeping: ShellKeeping = {
 
 type Method = "GET" | "POST";
 
-/** What a caller may add to one request: an early end (a poll's own wait), and its waits. */
+/** What a caller may add to one request: an early end (a poll's own wait). */
 export interface RequestOptions {
   signal?: AbortSignal;
 }
@@ -210,15 +203,6 @@ export function waitsOf(op: Operation): Waits {
   return OPERATION_WAITS[op] ?? DEFAULT_WAITS;
 }
 
-let transport: Transport = browserTransport;
-
-/** Tests hand in a fake network and clock; answers the one it replaced. */
-export function useTransport(next: Transport): Transport {
-  const before = transport;
-  transport = next;
-  return before;
-}
-
 async function apiRequest<K extends Operation>(
   op: K,
   path: string,
@@ -236,7 +220,7 @@ async function apiRequest<K extends Operation>(
   // JSON.stringify leaves out undefined members and keeps nulls.
   if (body !== undefined) init.body = JSON.stringify(body);
   const raw = await fetchEnvelope(
-    transport,
+    browserTransport,
     API_BASE_URL + path,
     init,
     waitsOf(op),
@@ -442,8 +426,7 @@ export const auth = {
 };
 
 export const drama = {
-  list: (options?: RequestOptions) =>
-    apiRequest("drama.list", "/api/dramas", "GET", undefined, true, options),
+  list: () => apiRequest("drama.list", "/api/dramas"),
   get: (dramaId: Id, options?: RequestOptions) =>
     apiRequest("drama.get", `/api/dramas/${dramaId}`, "GET", undefined, true, options),
   create: (

@@ -91,6 +91,41 @@ describe("answers", () => {
   });
 });
 
+describe("waits", () => {
+  // How long each operation is waited for: a read gives up at 15 s; the writing steps and a
+  // save, whose late answer the screenplay still reads, are waited for longer.
+  it.each<[string, (api: Api) => Promise<unknown>, number, boolean]>([
+    ["drama.list", (a) => a.drama.list(), 16_000, false],
+    ["auth.login", (a) => a.auth.login("u@x.cn", "pw"), 16_000, false],
+    ["drama.genScript", (a) => a.drama.genScript(1), 50_000, true],
+    ["drama.saveScript", (a) => a.drama.saveScript(1, "场 1"), 60_000, true],
+    ["drama.saveScript", (a) => a.drama.saveScript(1, "场 1"), 125_000, false],
+  ])("%s answered after %i ms: answered %s", async (_op, call, after, answered) => {
+    vi.useFakeTimers();
+    try {
+      fetchMock.mockImplementationOnce(
+        (_url: string, init: RequestInit) =>
+          new Promise((resolve, reject) => {
+            const timer = setTimeout(() => resolve(new Response('{"ok":true}')), after);
+            init.signal?.addEventListener("abort", () => {
+              clearTimeout(timer);
+              reject(new DOMException("aborted", "AbortError"));
+            });
+          }),
+      );
+      const api = await freshApi(async () => "");
+      const outcome = call(api).then(
+        () => "answered",
+        (error: { kind?: string }) => error.kind,
+      );
+      await vi.advanceTimersByTimeAsync(after);
+      expect(await outcome).toBe(answered ? "answered" : "timeout");
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});
+
 describe("reading a body", () => {
   /** A response whose body arrives in these byte chunks, with the length header given. */
   function chunked(chunks: Uint8Array[], length?: number): Response {

@@ -196,6 +196,10 @@ const OPERATION_WAITS: Partial<Record<Operation, Waits>> = {
   "drama.genCharacters": { answerMs: 60_000, bodyMs: 20_000 },
   "drama.suggestEpisode": { answerMs: 60_000, bodyMs: 20_000 },
   "drama.get": { answerMs: 15_000, bodyMs: 40_000 },
+  // A save is given up by the screenplay's own wait long before this, but its answer is still
+  // read: a late answer tells that an older text may have landed after a newer one, and the
+  // newest is sent again. Aborted at 15 s, that answer would never come.
+  "drama.saveScript": { answerMs: 120_000, bodyMs: 20_000 },
 };
 
 /** How long `op` may take before the page gives up on it. */

@@ -21,9 +21,12 @@ export async function until(what, check, timeoutMs = 20000) {
   }
 }
 
-/** The service on the exporter's port: `ready` settles once it listens. */
-export function startService() {
-  const started = startLocalService({ port, speed: 1000 });
+/**
+ * The service on the exporter's port: `ready` settles once it listens. `speed` scales its
+ * simulated work (the tests' 1000 makes it instant; 1 is its real pace).
+ */
+export function startService({ speed = 1000 } = {}) {
+  const started = startLocalService({ port, speed });
   return {
     ready: started.then(() => {}),
     stop: async () => (await started).stop(),
@@ -75,8 +78,15 @@ export async function waitForScreenplays(token, id) {
   });
 }
 
+/** Stores the account's 画幅 as the settings dialog does. */
+export const saveSettings = (token, ratio) =>
+  ok("POST", "/api/platform/settings", { settings: { video: { ratio } } }, token);
 export const saveScript = (token, episodeId, script) =>
   call("POST", `/api/dramas/episodes/${episodeId}/script`, { script }, token);
+export const balance = async (token) =>
+  (await ok("GET", "/api/platform/balance", undefined, token)).balance_yuan;
+export const listDramas = async (token) =>
+  (await ok("GET", "/api/dramas", undefined, token)).dramas;
 export const getScript = async (token, episodeId) =>
   (await ok("GET", `/api/dramas/episodes/${episodeId}/script`, undefined, token)).script;
 export const split = (token, episodeId) =>

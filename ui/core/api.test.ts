@@ -84,7 +84,45 @@ describe("answers", () => {
     answer("<html>502 Bad Gateway</html>", 502);
     await expect(api.drama.list()).rejects.toThrow();
     fetchMock.mockRejectedValueOnce(new TypeError("Failed to fetch"));
-    await expect(api.drama.list()).rejects.toThrow("Failed to fetch");
+    // The engine's own words never reach the person.
+    await expect(api.drama.list()).rejects.toThrow("连不上服务,请检查网络");
+    answer("[1,2]");
+    await expect(api.auth.login("u@x.cn", "pw1234")).rejects.toMatchObject({ kind: "notService" });
+  });
+});
+
+describe("waits", () => {
+  // How long each operation is waited for: a read gives up at 15 s; the writing steps and a
+  // save, whose late answer the screenplay still reads, are waited for longer.
+  it.each<[string, (api: Api) => Promise<unknown>, number, boolean]>([
+    ["drama.list", (a) => a.drama.list(), 16_000, false],
+    ["auth.login", (a) => a.auth.login("u@x.cn", "pw"), 16_000, false],
+    ["drama.genScript", (a) => a.drama.genScript(1), 50_000, true],
+    ["drama.saveScript", (a) => a.drama.saveScript(1, "场 1"), 60_000, true],
+    ["drama.saveScript", (a) => a.drama.saveScript(1, "场 1"), 125_000, false],
+  ])("%s answered after %i ms: answered %s", async (_op, call, after, answered) => {
+    vi.useFakeTimers();
+    try {
+      fetchMock.mockImplementationOnce(
+        (_url: string, init: RequestInit) =>
+          new Promise((resolve, reject) => {
+            const timer = setTimeout(() => resolve(new Response('{"ok":true}')), after);
+            init.signal?.addEventListener("abort", () => {
+              clearTimeout(timer);
+              reject(new DOMException("aborted", "AbortError"));
+            });
+          }),
+      );
+      const api = await freshApi(async () => "");
+      const outcome = call(api).then(
+        () => "answered",
+        (error: { kind?: string }) => error.kind,
+      );
+      await vi.advanceTimersByTimeAsync(after);
+      expect(await outcome).toBe(answered ? "answered" : "timeout");
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });
 
@@ -147,7 +185,6 @@ describe("typed answers", () => {
     ["drama.suggestEpisode", (a) => a.drama.suggestEpisode(9), '{"ok":true,"synopsis":["续"]}', { ok: true }],
     ["drama.getScript", (a) => a.drama.getScript(1), '{"ok":false,"error":"无权访问","script":null}', { ok: false, error: "无权访问" }],
     ["auth.balance", (a) => a.auth.balance(), '{"ok":true,"balance_yuan":"5","display_name":"阿明"}', { ok: true, display_name: "阿明" }],
-    ["auth.login", (a) => a.auth.login("u@x.cn", "pw1234"), "[1,2]", {}],
   ];
   it.each(table)("%s reads %s", async (_op, call, body, expected) => {
     const api = await freshApi(async () => "");

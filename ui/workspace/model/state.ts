@@ -28,6 +28,10 @@ export interface PreviousScript {
 export interface WorkspaceState {
   dramaRecord: DramaRecord | null;
   loading: boolean;
+  /** Why the drama could not be opened when the service gave no answer; null otherwise. */
+  loadFailure: string | null;
+  /** Opening again after such a failure (the failure stays on screen meanwhile). */
+  loadRetrying: boolean;
   currentView: View;
   selectedEpisodeIndex: number;
   selectedShotIndex: number;
@@ -69,6 +73,8 @@ export function initialState(): WorkspaceState {
   return {
     dramaRecord: null,
     loading: true,
+    loadFailure: null,
+    loadRetrying: false,
     currentView: "world",
     selectedEpisodeIndex: 0,
     selectedShotIndex: 0,

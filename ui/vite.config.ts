@@ -1,6 +1,7 @@
 /// <reference types="vitest/config" />
 import { defineConfig } from "vite";
 import { loopback, ports } from "../scripts/ports.mjs";
+import { imagePolicy } from "./image-policy.mjs";
 
 // The service's origin is fixed at build time; the shell reads no settings at run time.
 const apiBaseUrl = process.env.API_BASE_URL || loopback(ports.service);
@@ -8,6 +9,7 @@ const apiBaseUrl = process.env.API_BASE_URL || loopback(ports.service);
 export default defineConfig({
   root: import.meta.dirname,
   base: "/",
+  plugins: [imagePolicy(apiBaseUrl)],
   define: {
     __API_BASE_URL__: JSON.stringify(apiBaseUrl),
   },

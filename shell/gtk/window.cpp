@@ -2,6 +2,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
+#include <memory>
+
 #include "bridge_glue.h"
 #include "engine_features.h"
 #include "menu.h"
@@ -9,6 +12,7 @@
 #include "product.h"
 #include "scheme_handler.h"
 #include "script_dialogs.h"
+#include "web_data.h"
 #include "window_sight_glue.h"
 #include "window_state.h"
 
@@ -44,6 +48,23 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), view);
 }
 
+// Clears the context's web cache on the main thread, from whichever thread signs out; the
+// returned function keeps the context alive as long as it lives.
+std::function<void()> sign_out_clears_cache(WebKitWebContext* web_context) {
+  std::shared_ptr<WebKitWebContext> held(WEBKIT_WEB_CONTEXT(g_object_ref(web_context)),
+                                         [](WebKitWebContext* c) { g_object_unref(c); });
+  return [held] {
+    g_main_context_invoke(
+        nullptr,
+        [](gpointer c) {
+          clear_web_cache(static_cast<WebKitWebContext*>(c));
+          g_object_unref(c);
+          return G_SOURCE_REMOVE;
+        },
+        g_object_ref(held.get()));
+  };
+}
+
 // A page (or the driver) closing the view closes the window, and with it the application.
 void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
 
@@ -52,18 +73,19 @@ void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WID
 void create_main_window(GtkApplication* app, const AppContext& context, bool automation,
                         QuitPath& quit) {
   const AppConfig& config = context.config;
-  // Nothing of the page outlives the run except what the native commands store.
-  WebKitWebContext* web_context = webkit_web_context_new_ephemeral();
+  // Of the page's data only the HTTP cache outlives the run (beside what the commands store).
+  WebKitWebContext* web_context = create_web_context(user_folders());
   webkit_web_context_set_automation_allowed(web_context, automation);
   register_asset_scheme(web_context, config.scheme.c_str(), *context.assets);
 
-  auto* state =
-      new WindowState(Bridge(context.invoke_key, config.app_origin,
-                             CommandEnv{user_folders(), context.session_file_key},
-                             [](std::string_view line) {
-                               g_debug("%.*s", static_cast<int>(line.size()), line.data());
-                             }),
-                      config.app_origin);
+  auto* state = new WindowState(
+      Bridge(
+          context.invoke_key, config.app_origin,
+          CommandEnv{user_folders(), context.session_file_key, sign_out_clears_cache(web_context)},
+          [](std::string_view line) {
+            g_debug("%.*s", static_cast<int>(line.size()), line.data());
+          }),
+      config.app_origin);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   // The bridge answers through the content manager, so the state lives exactly as long.
   g_object_weak_ref(

@@ -90,6 +90,13 @@ function isLoopback(req: IncomingMessage): boolean {
 }
 
 /**
+ * The scheme the client used: "https" when a TLS front on this machine says so, as the
+ * service behind a TLS front names its media with the address the client can reach.
+ */
+const clientScheme = (req: IncomingMessage): "http" | "https" =>
+  isLoopback(req) && req.headers["x-forwarded-proto"] === "https" ? "https" : "http";
+
+/**
  * Development controls answer local tools only: a loopback peer naming our own
  * address. A web page's request carries an Origin (any POST or DELETE, and every
  * cross-origin fetch), and a page reaching us through another host name
@@ -241,7 +248,7 @@ export function createApiServer(parts: ServerParts): Server {
       body: body ?? {},
       query: url.searchParams,
       authorization: req.headers.authorization,
-      baseUrl: host && HOST.test(host) ? `http://${host}` : parts.fallbackBaseUrl(),
+      baseUrl: host && HOST.test(host) ? `${clientScheme(req)}://${host}` : parts.fallbackBaseUrl(),
     };
     await run(req, res, () => {
       if (body === undefined) throw new ApiError(MSG.badJson);

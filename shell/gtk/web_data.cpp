@@ -13,11 +13,22 @@ namespace fs = std::filesystem;
 // the page's own storage, which is emptied at every start.
 constexpr const char* kHttpCacheFolder = "web-cache";
 constexpr const char* kPageDataFolder = "web-page-data";
+// Of what the engine keeps below its cache folder only the HTTP cache itself stays; the rest
+// (the page's Cache API storage, HSTS records) is page data too.
+constexpr const char* kEngineHttpCache = "WebKitCache";
 
 void remove_folder(const fs::path& folder) {
   std::error_code error;
   fs::remove_all(folder, error);
   if (error) g_warning("could not empty %s: %s", folder.c_str(), error.message().c_str());
+}
+
+// Empties `folder` but for its entry `keep`.
+void remove_all_but(const fs::path& folder, const char* keep) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().filename() != keep) remove_folder(entry.path());
+  }
 }
 
 }  // namespace
@@ -27,6 +38,7 @@ WebKitWebContext* create_web_context(const UserFolders& folders) {
   const fs::path cache = base / kHttpCacheFolder;
   const fs::path page_data = base / kPageDataFolder;
   remove_folder(page_data);
+  remove_all_but(cache, kEngineHttpCache);
   // Cookies stay in memory: the manager stores them on disk only when told to, and is not.
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
       "base-cache-directory", cache.c_str(), "base-data-directory", page_data.c_str(), nullptr);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bridge_glue.h"
+#include "certificate_watch.h"
 #include "engine_features.h"
 #include "menu.h"
 #include "navigation_glue.h"
@@ -101,6 +102,7 @@ void create_main_window(GtkApplication* app, const AppContext& context, bool aut
     g_debug("this WebKitGTK has no feature %s; left as it is", unknown.c_str());
   }
   install_navigation_policy(view, *state);
+  watch_certificate_failures(view);
   g_object_unref(content);  // the view holds both from here on
   g_object_unref(web_context);
 

@@ -88,7 +88,15 @@ export async function startFront({ servicePort, certificate, port = 0 }) {
 
   server.on("request", (req, res) => {
     const path = req.url;
-    const entry = { method: req.method, path, status: 0, bytes: 0, version: req.httpVersion };
+    const entry = {
+      method: req.method,
+      path,
+      status: 0,
+      bytes: 0,
+      version: req.httpVersion,
+      at: performance.now(),
+      serviceMs: 0, // from the request's arrival to the service's whole answer
+    };
     log.push(entry);
     const fault = takeFault(req.method, path);
     entry.fault = fault?.kind;
@@ -105,6 +113,7 @@ export async function startFront({ servicePort, certificate, port = 0 }) {
         const chunks = [];
         answer.on("data", (chunk) => chunks.push(chunk));
         answer.on("end", () => {
+          entry.serviceMs = performance.now() - entry.at;
           let body = Buffer.concat(chunks);
           const out = passable(answer.headers);
           if (fault?.kind === "rewrite") {

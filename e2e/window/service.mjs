@@ -8,13 +8,14 @@ import { waitFor } from "./webdriver.mjs";
 
 const repo = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 
-export async function startService(port) {
+export async function startService(port, extraArgs = []) {
   const child = spawn(
     process.execPath,
     ["--import", "tsx", "src/main.ts", "--port", port, "--db", ":memory:"].concat([
       "--dev-controls",
       "--speed",
       "50",
+      ...extraArgs,
     ]),
     { cwd: join(repo, "localservice"), stdio: ["ignore", "pipe", "pipe"] },
   );

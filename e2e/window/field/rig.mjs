@@ -2,7 +2,15 @@
 // port the UI was built for, and windows of the real UI that trust the test CA's
 // certificate for the service's address, each in a fresh home.
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import {
+  existsSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { makeCertificates } from "../../net/certificates.mjs";
@@ -27,11 +35,11 @@ const HELPERS = `
   };
 `;
 
-export async function startField({ binary, apiPort }) {
+export async function startField({ binary, apiPort, serviceArgs = [] }) {
   const dir = mkdtempSync(join(tmpdir(), "plotloom-field-"));
   const certs = makeCertificates(join(dir, "certs"), HOST);
   const servicePort = await freePort();
-  const service = await startService(servicePort);
+  const service = await startService(servicePort, serviceArgs);
   const front = await startFront({ servicePort, certificate: certs.good });
   const relay = await startRelay({ port: apiPort, targetPort: front.port });
   const windows = [];
@@ -84,6 +92,29 @@ export async function startField({ binary, apiPort }) {
     },
   };
   return field;
+}
+
+// The engine's HTTP cache of a window's home, as one text: each entry names its address.
+export function httpCacheText(home) {
+  const folder = join(home.env.XDG_CACHE_HOME, "com.velquar.plotloom", "web-cache");
+  if (!existsSync(folder)) return "";
+  return readdirSync(folder, { recursive: true })
+    .map((name) => join(folder, name))
+    .filter((path) => statSync(path).isFile())
+    .map((path) => readFileSync(path, "latin1"))
+    .join("\n");
+}
+
+// Waits until the engine has written (or, with `held` false, dropped) a cache entry for
+// each of `paths`: it writes them shortly after a load.
+export function cacheHolds(home, paths, held = true) {
+  return waitFor(
+    () => {
+      const text = httpCacheText(home);
+      return paths.every((path) => text.includes(path) === held);
+    },
+    { what: held ? "the cache entries on disk" : "the cache cleared", timeoutMs: 30000 },
+  );
 }
 
 export class FieldWindow {

@@ -3,12 +3,10 @@
 // nothing else of the page kept, images only over secure addresses, and the page told when a
 // load failed for its certificate. Run by scripts/test-field.
 import assert from "node:assert/strict";
-import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import { createServer } from "node:http";
-import { join } from "node:path";
 import { after, afterEach, before, describe, test } from "node:test";
 import { freshHome, waitFor } from "../webdriver.mjs";
-import { startField } from "./rig.mjs";
+import { cacheHolds, startField } from "./rig.mjs";
 
 const binary = process.env.PLOTLOOM_BINARY;
 const apiPort = Number(process.env.FIELD_API_PORT);
@@ -16,14 +14,6 @@ assert.ok(binary && apiPort, "run through scripts/test-field");
 
 const MEDIA = /^\/media\//;
 const LIST = /^\/api\/dramas(\?.*)?$/;
-
-// Every file below `folder`, with its size.
-function filesIn(folder) {
-  if (!existsSync(folder)) return [];
-  return readdirSync(folder, { recursive: true })
-    .map((name) => join(folder, name))
-    .filter((path) => statSync(path).isFile());
-}
 
 describe("the web view's data", { timeout: 600000 }, () => {
   let field;
@@ -78,8 +68,6 @@ describe("the web view's data", { timeout: 600000 }, () => {
     );
   }
 
-  const httpCache = (home) => join(home.env.XDG_CACHE_HOME, "com.velquar.plotloom", "web-cache");
-
   test("images come from the disk cache at the next start, and not after sign-out", async () => {
     const who = await personWithPictures();
     const home = freshHome("plotloom-field-cache-");
@@ -88,15 +76,7 @@ describe("the web view's data", { timeout: 600000 }, () => {
     await lookAtPictures(win);
     const fetched = field.front.since(first, MEDIA).map((entry) => entry.path);
     assert.ok(fetched.length > 0, "the first start fetched the images");
-    // The engine writes its cache entries shortly after a load: wait until each is on disk.
-    const cached = () =>
-      filesIn(httpCache(home))
-        .map((path) => readFileSync(path, "latin1"))
-        .join();
-    await until(() => {
-      const all = cached();
-      return fetched.every((path) => all.includes(path));
-    }, "every image's cache entry on disk");
+    await cacheHolds(home, fetched);
     await win.driver.stop();
 
     // The session file is kept in the home: the next start opens on the gallery by itself.
@@ -109,10 +89,7 @@ describe("the web view's data", { timeout: 600000 }, () => {
     // Signing out forgets them: the next start fetches them again.
     const out = await win.session.invoke("clear_token", {});
     assert.equal(out.ok, true, out.error);
-    await until(() => {
-      const all = cached();
-      return !fetched.some((path) => all.includes(path));
-    }, "the cache cleared");
+    await cacheHolds(home, fetched, false);
     // Signed in again, then a start that opens on the gallery by itself, as the second did.
     const saved = await win.session.invoke("save_token", { token: who.token });
     assert.equal(saved.ok, true, saved.error);

@@ -46,7 +46,8 @@ export const ARTIFACTS_DIR = join(import.meta.dirname, "artifacts");
 
 /** Operation names the service's fault control accepts (the API client's). */
 export type Operation = `auth.${string}` | `drama.${string}`;
-export type FaultKind = "error" | "http500" | "nonjson" | "empty" | "delay" | "reset";
+export type FaultKind =
+  "error" | "http500" | "nonjson" | "empty" | "delay" | "reset" | "cut" | "stall";
 
 export interface LoggedRequest {
   method: string;
@@ -153,7 +154,9 @@ export class Service {
   /**
    * Makes the service misbehave for `op`: "error" and "http500" answer
    * { ok: false, error }, "nonjson" an HTML page, "empty" nothing, "delay" waits
-   * `ms` first, "reset" drops the connection. `times` limits it to that many calls.
+   * `ms` first, "reset" drops the connection, "cut" sends the real answer's headers
+   * and half its body and then drops the connection, "stall" sends that half and
+   * nothing more. `times` limits it to that many calls.
    * Chromium silently retries a request whose reused connection was reset, so
    * a "reset" with `times: 1` is spent on the first attempt and the retry
    * succeeds: give "reset" without `times` and clear it when done.

@@ -13,6 +13,20 @@ export default defineConfig({
   define: {
     __API_BASE_URL__: JSON.stringify(apiBaseUrl),
   },
+  plugins: [
+    {
+      // The connection to the service is opened while the page starts and the person types,
+      // so signing in does not wait for it. Anonymous, as the page's fetches to it are.
+      name: "preconnect-service",
+      transformIndexHtml: () => [
+        {
+          tag: "link",
+          attrs: { rel: "preconnect", href: apiBaseUrl, crossorigin: "anonymous" },
+          injectTo: "head",
+        },
+      ],
+    },
+  ],
   oxc: {
     jsx: { runtime: "automatic" },
   },

@@ -1,4 +1,5 @@
 import { homedir } from "node:os";
+import { isIP } from "node:net";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
 import { ports } from "../../scripts/ports.mjs";
@@ -14,6 +15,9 @@ export const USAGE = `usage: npm start -- [flags]
   --allow-origin URL   let pages of this origin call the API besides app://localhost
                        (e.g. http://127.0.0.1:${ports.devServer}; may be given more than once)
   --session-ttl S      sessions expire S seconds after sign-in (default 2592000, 30 days)
+  --trusted-front ADDR a TLS front (reverse proxy) at this peer address, e.g. 127.0.0.1:
+                       its Forwarded / X-Forwarded-Proto / X-Forwarded-Host headers name
+                       the scheme and host of media addresses (may be given more than once)
   --help               show this text`;
 
 export function defaultDbPath(env: NodeJS.ProcessEnv = process.env): string {
@@ -41,6 +45,15 @@ export function readOrigin(raw: string): string {
   return origin;
 }
 
+/** A peer address as the socket names it: IPv4 dotted or IPv6, no port. */
+export function readAddress(raw: string): string {
+  const address = raw.trim().replace(/^\[(.*)\]$/, "$1");
+  if (isIP(address) === 0) {
+    throw new Error(`--trusted-front needs an IP address such as 127.0.0.1, not ${raw}`);
+  }
+  return address;
+}
+
 /** Options from the command line; throws with a message on a bad flag. */
 export function parseFlags(argv: string[]): ServiceOptions | "help" {
   const { values } = parseArgs({
@@ -54,6 +67,7 @@ export function parseFlags(argv: string[]): ServiceOptions | "help" {
       "dev-controls": { type: "boolean" },
       "allow-origin": { type: "string", multiple: true },
       "session-ttl": { type: "string" },
+      "trusted-front": { type: "string", multiple: true },
       help: { type: "boolean" },
     },
   });
@@ -68,5 +82,6 @@ export function parseFlags(argv: string[]): ServiceOptions | "help" {
     devControls: values["dev-controls"] ?? false,
     allowOrigins: (values["allow-origin"] ?? []).map(readOrigin),
     sessionTtlSeconds: positive("session-ttl", values["session-ttl"], 30 * 24 * 3600),
+    trustedFronts: (values["trusted-front"] ?? []).map(readAddress),
   };
 }

@@ -24,6 +24,8 @@ export interface ServiceOptions {
   /** Origins whose pages may call the API, besides the app's own. */
   allowOrigins?: string[];
   sessionTtlSeconds: number;
+  /** Peer addresses of TLS fronts whose forwarded scheme and host are believed. */
+  trustedFronts?: string[];
   clock?: Clock;
   /** Replaces the timers built from `speed`; tests pass one they can hold. */
   scheduler?: Scheduler;
@@ -74,6 +76,7 @@ export async function startService(options: ServiceOptions): Promise<RunningServ
     requestLog,
     media: (path) => mediaByPath(db, path),
     fallbackBaseUrl: () => address,
+    trustedFronts: new Set(options.trustedFronts ?? []),
     log,
   });
   await new Promise<void>((resolve, reject) => {

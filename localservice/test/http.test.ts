@@ -307,6 +307,45 @@ describe("development controls", () => {
     expect(Date.now() - started).toBeGreaterThanOrEqual(140);
   });
 
+  // The answer's headers and half its body arrive; then the connection drops, or stays silent.
+  it.each([
+    ["cut", "ECONNRESET|aborted"],
+    ["stall", "silent"],
+  ])("%s sends half of the real answer, announced whole", async (kind, end) => {
+    await service.call("POST", "/__dev/faults", { op: "auth.balance", kind, times: 1 });
+    const seen = await new Promise<{ announced: number; got: string; end: string }>((resolve) => {
+      let got = "";
+      let announced = 0;
+      const req = request(`${service.url}/api/platform/balance`, {
+        headers: { authorization: `Bearer ${token}` },
+      });
+      req.on("response", (res) => {
+        announced = Number(res.headers["content-length"]);
+        res.on("data", (chunk: Buffer) => {
+          got += chunk.toString("latin1");
+          // Half is in: a stalled answer sends nothing more, so the test leaves it.
+          if (kind === "stall" && got.length >= Math.floor(announced / 2)) {
+            setTimeout(() => {
+              resolve({ announced, got, end: "silent" });
+              req.destroy();
+            }, 200);
+          }
+        });
+        res.on("aborted", () => resolve({ announced, got, end: "aborted" }));
+        res.on("error", (error) =>
+          resolve({ announced, got, end: (error as NodeJS.ErrnoException).code ?? "error" }),
+        );
+      });
+      req.on("error", (error) =>
+        resolve({ announced, got, end: (error as NodeJS.ErrnoException).code ?? "error" }),
+      );
+      req.end();
+    });
+    expect(seen.end).toMatch(new RegExp(`^(${end})$`));
+    expect(seen.got.length).toBe(Math.floor(seen.announced / 2));
+    expect(seen.got.startsWith('{"ok":true,')).toBe(true);
+  });
+
   it("tells genScript and saveScript apart by the body", async () => {
     await service.call("POST", "/__dev/faults", {
       op: "drama.saveScript",
@@ -328,7 +367,7 @@ describe("development controls", () => {
     [{ op: "drama.nothing", kind: "error" }, "op 不是已知操作"],
     [
       { op: "drama.list", kind: "explode" },
-      "kind 需为 error, http500, nonjson, empty, delay, reset 之一",
+      "kind 需为 error, http500, nonjson, empty, delay, reset, cut, stall 之一",
     ],
     [{ op: "drama.list", kind: "error", times: 0 }, "times 需为正整数"],
   ])("refuses a malformed fault %j", async (body, error) => {

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Envelope } from "../core/api";
+import { RequestFailure } from "../core/network";
 import { scriptedApi, type ScriptedApi, type ScriptedReply } from "../testing/scriptedApi";
 import type { DramaWorkspaceProps } from "../workspace/frame/DramaWorkspace";
 import { App } from "./App";
@@ -85,6 +86,73 @@ describe("start-up gate", () => {
     await start("tok");
     expect(balance()).toBe("余额 ¥3.00");
     expect(avatar()).toBe("𠮷");
+  });
+});
+
+describe("start-up without an answer", () => {
+  const wake = () => act(() => void window.dispatchEvent(new Event("online")));
+
+  it("says the service cannot be reached, and shows the account once it answers", async () => {
+    balanceAnswers(new RequestFailure("timeout", 15_000));
+    await start("tok");
+    expect(signInShown()).toBe(false);
+    const notice = screen.getByRole("button", { name: /重试$/ });
+    expect(notice.getAttribute("title")).toBe("连不上服务,余额没有加载出来:服务 15 秒内没有回应");
+    expect(balance()).toBeNull();
+    balanceAnswers(new RequestFailure("unreachable"), {
+      ok: true,
+      display_name: "阿明",
+      balance_yuan: 2,
+    });
+    fireEvent.click(notice);
+    await waitFor(() =>
+      expect(screen.getByRole("button", { name: /重试$/ }).getAttribute("title")).toMatch(
+        /连不上服务,请检查网络$/,
+      ),
+    );
+    expect(service.count("auth.balance")).toBe(2);
+    await wake();
+    await waitFor(() => expect(balance()).toBe("余额 ¥2.00"));
+    expect(screen.queryByRole("button", { name: /重试$/ })).toBeNull();
+    expect(avatar()).toBe("阿");
+  });
+
+  it("signs out when the first answer after such a start refuses the session", async () => {
+    balanceAnswers(new RequestFailure("broken"), { ok: false, error: "会话已失效" });
+    await start("tok");
+    expect(signInShown()).toBe(false);
+    await wake();
+    await waitFor(() => expect(signInShown()).toBe(true));
+    expect(tokens.clear).toHaveBeenCalledTimes(1);
+  });
+
+  it("after an answered start, a later refusal never signs out", async () => {
+    balanceAnswers({ ok: true, display_name: "阿明", balance_yuan: 5 });
+    await start("tok");
+    fireEvent.click(screen.getByText("打开剧"));
+    balanceAnswers({ ok: false, error: "会话已失效" });
+    await act(async () => workspace!.onBack());
+    expect(signInShown()).toBe(false);
+    expect(tokens.clear).not.toHaveBeenCalled();
+  });
+});
+
+describe("signing in", () => {
+  it("opens the frame at once, without waiting for the balance", async () => {
+    tokens.load.mockResolvedValue("");
+    render(<App api={service.api} tokens={tokens} />);
+    await screen.findByPlaceholderText("登录密码");
+    service.auto("auth.login", { ok: true, token: "tok-2" });
+    balanceAnswers(new Promise<Envelope>(() => {}));
+    fireEvent.change(screen.getByPlaceholderText("you@example.com"), {
+      target: { value: "a@b.cn" },
+    });
+    fireEvent.change(screen.getByPlaceholderText("登录密码"), { target: { value: "secret" } });
+    fireEvent.click(document.querySelector(".lg-btn")!);
+    // The gallery is up while the balance (which never answers here) is still out.
+    await screen.findByText("打开剧");
+    expect(service.count("auth.balance")).toBe(1);
+    expect(balance()).toBeNull();
   });
 });
 

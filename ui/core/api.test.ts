@@ -84,7 +84,10 @@ describe("answers", () => {
     answer("<html>502 Bad Gateway</html>", 502);
     await expect(api.drama.list()).rejects.toThrow();
     fetchMock.mockRejectedValueOnce(new TypeError("Failed to fetch"));
-    await expect(api.drama.list()).rejects.toThrow("Failed to fetch");
+    // The engine's own words never reach the person.
+    await expect(api.drama.list()).rejects.toThrow("连不上服务,请检查网络");
+    answer("[1,2]");
+    await expect(api.auth.login("u@x.cn", "pw1234")).rejects.toMatchObject({ kind: "notService" });
   });
 });
 
@@ -147,7 +150,6 @@ describe("typed answers", () => {
     ["drama.suggestEpisode", (a) => a.drama.suggestEpisode(9), '{"ok":true,"synopsis":["续"]}', { ok: true }],
     ["drama.getScript", (a) => a.drama.getScript(1), '{"ok":false,"error":"无权访问","script":null}', { ok: false, error: "无权访问" }],
     ["auth.balance", (a) => a.auth.balance(), '{"ok":true,"balance_yuan":"5","display_name":"阿明"}', { ok: true, display_name: "阿明" }],
-    ["auth.login", (a) => a.auth.login("u@x.cn", "pw1234"), "[1,2]", {}],
   ];
   it.each(table)("%s reads %s", async (_op, call, body, expected) => {
     const api = await freshApi(async () => "");

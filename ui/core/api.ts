@@ -3,6 +3,14 @@
 // answer: a field of the wrong type reads as absent here, once, so callers
 // read answers without casting.
 
+import {
+  browserTransport,
+  DEFAULT_WAITS,
+  fetchEnvelope,
+  readJson,
+  type Transport,
+  type Waits,
+} from "./network";
 import type { CharacterRecord, DramaListItem, DramaRecord, Id } from "./records";
 
 export type { Id };
@@ -165,12 +173,46 @@ export const shellKeeping: ShellKeeping = { loadDraft, saveDraft, clearDraft, on
 
 type Method = "GET" | "POST";
 
+/** What a caller may add to one request: an early end (a poll's own wait), and its waits. */
+export interface RequestOptions {
+  signal?: AbortSignal;
+}
+
+/**
+ * The waits of the operations that do their work during the request itself
+ * (the service writes, extracts or builds before it answers); every other
+ * operation has DEFAULT_WAITS. A drama's record may be megabytes, so its body
+ * gets longer.
+ */
+const OPERATION_WAITS: Partial<Record<Operation, Waits>> = {
+  "drama.create": { answerMs: 60_000, bodyMs: 20_000 },
+  "drama.genScript": { answerMs: 60_000, bodyMs: 20_000 },
+  "drama.genCharacters": { answerMs: 60_000, bodyMs: 20_000 },
+  "drama.suggestEpisode": { answerMs: 60_000, bodyMs: 20_000 },
+  "drama.get": { answerMs: 15_000, bodyMs: 40_000 },
+};
+
+/** How long `op` may take before the page gives up on it. */
+export function waitsOf(op: Operation): Waits {
+  return OPERATION_WAITS[op] ?? DEFAULT_WAITS;
+}
+
+let transport: Transport = browserTransport;
+
+/** Tests hand in a fake network and clock; answers the one it replaced. */
+export function useTransport(next: Transport): Transport {
+  const before = transport;
+  transport = next;
+  return before;
+}
+
 async function apiRequest<K extends Operation>(
   op: K,
   path: string,
   method: Method = "GET",
   body?: object,
   authenticated = true,
+  options: RequestOptions = {},
 ): Promise<AnswerOf<K>> {
   const headers: Record<string, string> = { "content-type": "application/json" };
   if (authenticated) {
@@ -180,27 +222,17 @@ async function apiRequest<K extends Operation>(
   const init: RequestInit = { method, headers };
   // JSON.stringify leaves out undefined members and keeps nulls.
   if (body !== undefined) init.body = JSON.stringify(body);
-  const response = await fetch(API_BASE_URL + path, init);
-  const raw = asObject(await readJson(response)) ?? {};
-  return answerReaders[op](raw) as AnswerOf<K>;
+  const raw = await fetchEnvelope(
+    transport,
+    API_BASE_URL + path,
+    init,
+    waitsOf(op),
+    options.signal,
+  );
+  return answerReaders[op](raw as Envelope) as AnswerOf<K>;
 }
 
-// A smaller answer is read by response.json(): how it is decoded makes no difference there.
-const DECODED_APART_FROM = 64 * 1024;
-
-/**
- * The body as JSON, as `response.json()` reads it (UTF-8, a byte order mark dropped, anything
- * but JSON rejected). A large or unmeasured body is taken as bytes and turned into text by
- * TextDecoder: for a 100-episode drama's 3 MB record that is about half the time of
- * response.json() in Chromium, whose body decoder is the slower one, and no slower in
- * WebKitGTK. (Decoding chunk by chunk as they arrive was faster still in Chromium but slower
- * in WebKitGTK, whose streaming TextDecoder takes several times as long.)
- */
-export async function readJson(response: Response): Promise<unknown> {
-  const length = Number(response.headers.get("content-length") ?? Number.NaN);
-  if (length < DECODED_APART_FROM) return response.json();
-  return JSON.parse(new TextDecoder().decode(await response.arrayBuffer()));
-}
+export { readJson };
 
 // ---- typed answers ----
 
@@ -397,8 +429,10 @@ export const auth = {
 };
 
 export const drama = {
-  list: () => apiRequest("drama.list", "/api/dramas"),
-  get: (dramaId: Id) => apiRequest("drama.get", `/api/dramas/${dramaId}`),
+  list: (options?: RequestOptions) =>
+    apiRequest("drama.list", "/api/dramas", "GET", undefined, true, options),
+  get: (dramaId: Id, options?: RequestOptions) =>
+    apiRequest("drama.get", `/api/dramas/${dramaId}`, "GET", undefined, true, options),
   create: (
     title: string,
     logline: string,
@@ -417,7 +451,15 @@ export const drama = {
     }),
   genImage: (shotId: Id) =>
     apiRequest("drama.genImage", `/api/dramas/shots/${shotId}/image`, "POST"),
-  imageStatus: (shotId: Id) => apiRequest("drama.imageStatus", `/api/dramas/shots/${shotId}/image`),
+  imageStatus: (shotId: Id, options?: RequestOptions) =>
+    apiRequest(
+      "drama.imageStatus",
+      `/api/dramas/shots/${shotId}/image`,
+      "GET",
+      undefined,
+      true,
+      options,
+    ),
   genAllImages: (dramaId: Id) =>
     apiRequest("drama.genAllImages", `/api/dramas/${dramaId}/gen-all-images`, "POST"),
   addEpisode: (dramaId: Id, synopsis: string) =>
@@ -437,8 +479,15 @@ export const drama = {
     apiRequest("drama.genCharacters", `/api/dramas/${dramaId}/characters`, "POST"),
   genCharImage: (characterId: Id) =>
     apiRequest("drama.genCharImage", `/api/dramas/characters/${characterId}/image`, "POST"),
-  charImageStatus: (characterId: Id) =>
-    apiRequest("drama.charImageStatus", `/api/dramas/characters/${characterId}/image`),
+  charImageStatus: (characterId: Id, options?: RequestOptions) =>
+    apiRequest(
+      "drama.charImageStatus",
+      `/api/dramas/characters/${characterId}/image`,
+      "GET",
+      undefined,
+      true,
+      options,
+    ),
 };
 
 /** The client as screens receive it, so that tests hand them a scripted one. */

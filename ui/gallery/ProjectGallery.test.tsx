@@ -1,6 +1,8 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Envelope } from "../core/api";
+import { RequestFailure } from "../core/network";
+import { RETRY_DELAYS_MS } from "../core/recovery";
 import { scriptedApi } from "../testing/scriptedApi";
 import { ProjectGallery } from "./ProjectGallery";
 
@@ -90,12 +92,85 @@ it("opens a drama by its card, and a created one through the dialog", async () =
   expect(container.querySelector(".modal-bg")).toBeNull();
 });
 
-it("an empty or refused list shows only the create card", async () => {
-  const { api } = serve(() => ({ ok: false, error: "服务繁忙" }));
+it("an empty list shows only the create card", async () => {
+  const { api } = serve(() => ({ ok: true, dramas: [] }));
   const { container } = render(<ProjectGallery api={api} onOpen={() => {}} />);
   await settle();
   const cards = container.querySelectorAll(".grid.project-grid > .dcard");
   expect([...cards].map((c) => c.className)).toEqual(["dcard new"]);
+  expect(container.querySelector(".load-fail")).toBeNull();
+});
+
+describe("a list that did not load", () => {
+  // What went wrong → what is said in place of the grid.
+  it.each<[string, () => Envelope | Error, string]>([
+    ["a refusal", () => ({ ok: false, error: "服务繁忙" }), "作品列表没有加载出来:服务繁忙"],
+    [
+      "no answer in time",
+      () => new RequestFailure("timeout", 15_000),
+      "作品列表没有加载出来:服务 15 秒内没有回应",
+    ],
+    [
+      "a cut body",
+      () => new RequestFailure("broken"),
+      "作品列表没有加载出来:连接中途断了,应答没有收完",
+    ],
+    [
+      "a captive portal's page",
+      () => new RequestFailure("notService"),
+      "作品列表没有加载出来:收到的不是服务的应答(网络可能需要先登录,或代理出了错)",
+    ],
+  ])("%s is said in place, with 重试 that loads it", async (_case, failure, message) => {
+    let reply: () => Envelope | Error = failure;
+    const service = scriptedApi();
+    service.auto("drama.list", () => reply());
+    const { container } = render(<ProjectGallery api={service.api} onOpen={() => {}} />);
+    await settle();
+    expect(screen.getByRole("alert").textContent).toBe(message);
+    expect(container.querySelector(".grid")).toBeNull();
+    reply = () => ({ ok: true, dramas: dramas.slice(1, 2) });
+    fireEvent.click(screen.getByRole("button", { name: "重试" }));
+    await settle();
+    expect(container.querySelector(".load-fail")).toBeNull();
+    expect(screen.getByText("无题")).toBeTruthy();
+  });
+
+  it("comes back by itself: on focus and online together one request, then a gentle backoff", async () => {
+    let reachable = false;
+    const service = scriptedApi();
+    service.auto("drama.list", () =>
+      // No pending cover, so no cover poll adds requests of its own.
+      reachable ? { ok: true, dramas: dramas.slice(1) } : new RequestFailure("unreachable"),
+    );
+    const { container } = render(<ProjectGallery api={service.api} onOpen={() => {}} />);
+    await settle();
+    expect(service.count("drama.list")).toBe(1);
+    // Backoff: nothing before the first wait, one attempt at each wait after.
+    await act(() => vi.advanceTimersByTimeAsync(RETRY_DELAYS_MS[0] - 1));
+    expect(service.count("drama.list")).toBe(1);
+    await act(() => vi.advanceTimersByTimeAsync(1));
+    expect(service.count("drama.list")).toBe(2);
+    await act(() => vi.advanceTimersByTimeAsync(RETRY_DELAYS_MS[1]));
+    expect(service.count("drama.list")).toBe(3);
+    expect(screen.getByRole("alert").textContent).toBe(
+      "作品列表没有加载出来:连不上服务,请检查网络",
+    );
+    // The network comes back: the window's focus and `online` arrive together.
+    reachable = true;
+    act(() => {
+      window.dispatchEvent(new Event("online"));
+      window.dispatchEvent(new Event("focus"));
+    });
+    await settle();
+    expect(service.count("drama.list")).toBe(4);
+    expect(container.querySelectorAll(".grid.project-grid > .dcard")).toHaveLength(4);
+    // Recovered: no more attempts, and no wakeup sends one.
+    act(() => {
+      window.dispatchEvent(new Event("focus"));
+    });
+    await act(() => vi.advanceTimersByTimeAsync(RETRY_DELAYS_MS.at(-1)! * 3));
+    expect(service.count("drama.list")).toBe(4);
+  });
 });
 
 it("polls while a cover is pending, shows it when it arrives, and stops on unmount", async () => {

@@ -7,6 +7,7 @@ import { useStore } from "../widgets/useStore";
 import { GalleryStore } from "./galleryStore";
 import { NewDramaDialog } from "./NewDramaDialog";
 import { rovingItem, useRoving } from "../widgets/useRoving";
+import { LoadFailure } from "../widgets/LoadFailure";
 
 export interface ProjectGalleryProps {
   /** The service client; tests hand in a scripted one. */
@@ -30,6 +31,12 @@ export function ProjectGallery({ api, onOpen }: ProjectGalleryProps) {
       <div className="page-sub">从一句话开始,AI 帮你生成世界观、人物、剧本、分镜。</div>
       {state.loading ? (
         <div className="center">加载中…</div>
+      ) : state.failure !== null ? (
+        <LoadFailure
+          message={state.failure}
+          retrying={state.retrying}
+          onRetry={() => void store.retry()}
+        />
       ) : (
         <div className="grid project-grid">
           <div

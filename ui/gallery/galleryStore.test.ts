@@ -24,6 +24,8 @@ function setup() {
   const clock: Clock = {
     setInterval: vi.fn((tick: () => void, ms: number) => setInterval(tick, ms)),
     clearInterval: vi.fn((handle: unknown) => clearInterval(handle as number)),
+    setTimeout: (fn: () => void, ms: number) => setTimeout(fn, ms),
+    clearTimeout: (handle: unknown) => clearTimeout(handle as number),
   };
   const states: GalleryState[] = [];
   const store = new GalleryStore({ list, clock });
@@ -47,9 +49,9 @@ describe("loading the list", () => {
   it("shows loading until the full load answers, then the dramas", async () => {
     const t = setup();
     void t.store.start();
-    expect(t.store.getState()).toEqual({ dramas: [], loading: true });
+    expect(t.store.getState()).toMatchObject({ dramas: [], loading: true, failure: null });
     await t.answer(0, { ok: true, dramas: [other] });
-    expect(t.store.getState()).toEqual({ dramas: [other], loading: false });
+    expect(t.store.getState()).toMatchObject({ dramas: [other], loading: false, failure: null });
   });
 
   it("drops entries that are not dramas", async () => {
@@ -61,17 +63,26 @@ describe("loading the list", () => {
     t.store.dispose();
   });
 
-  it.each<[string, (r: Request) => void]>([
-    ["refused", (r) => r.resolve({ ok: false, error: "会话过期" })],
-    ["thrown", (r) => r.reject(new SyntaxError("Unexpected token <"))],
-    ["absent dramas", (r) => r.resolve({ ok: true })],
-  ])("a %s first load ends loading with an empty list", async (_name, settle) => {
+  it.each<[string, (r: Request) => void, string | null]>([
+    [
+      "refused",
+      (r) => r.resolve({ ok: false, error: "会话过期" }),
+      "作品列表没有加载出来:会话过期",
+    ],
+    [
+      "thrown",
+      (r) => r.reject(new Error("服务 15 秒内没有回应")),
+      "作品列表没有加载出来:服务 15 秒内没有回应",
+    ],
+    ["absent dramas", (r) => r.resolve({ ok: true }), null],
+  ])("a %s first load ends loading with an empty list", async (_name, settle, failure) => {
     const t = setup();
     void t.store.start();
     settle(t.requests[0]);
     await vi.advanceTimersByTimeAsync(0);
-    expect(t.store.getState()).toEqual({ dramas: [], loading: false });
+    expect(t.store.getState()).toMatchObject({ dramas: [], loading: false, failure });
     expect(t.store.isPolling()).toBe(false);
+    t.store.dispose();
   });
 });
 

@@ -1,8 +1,10 @@
 // The gallery's list, its loading flag and the cover poll, without React, so
 // that tests drive it with a fake clock and scripted replies.
 
+import { notDone, refusal } from "../core/answers";
 import type { DramaListAnswer } from "../core/api";
 import { Lifetime } from "../core/lifetime";
+import { Recovery, windowWakeups, type Wakeups } from "../core/recovery";
 import { PollScheduler, type Clock } from "../core/polls";
 import type { DramaListItem } from "../core/records";
 import { hasPendingCover } from "./cards";
@@ -16,13 +18,26 @@ const COVER_POLL = "covers";
 export interface GalleryState {
   dramas: DramaListItem[];
   loading: boolean;
+  /** Why the list could not be loaded, shown in its place; null once it is. */
+  failure: string | null;
+  /** Loading again after a failure (the failure stays on screen meanwhile). */
+  retrying: boolean;
 }
 
-export const initialGalleryState: GalleryState = { dramas: [], loading: true };
+export const initialGalleryState: GalleryState = {
+  dramas: [],
+  loading: true,
+  failure: null,
+  retrying: false,
+};
+
+const WHAT = "作品列表没有加载出来";
 
 export interface GalleryDeps {
   list: () => Promise<DramaListAnswer>;
   clock: Clock;
+  /** When to try again by itself after a failure; the window's focus and `online` in the page. */
+  wakeups?: Wakeups;
 }
 
 export class GalleryStore {
@@ -40,9 +55,11 @@ export class GalleryStore {
   private disposed = false;
   private issued = 0;
   private shown = 0;
+  private readonly recovery: Recovery;
 
   constructor(private readonly deps: GalleryDeps) {
     this.polls = new PollScheduler(deps.clock);
+    this.recovery = new Recovery(() => this.retry(), deps.clock, deps.wakeups ?? windowWakeups);
   }
 
   // ---- reading and subscribing (useSyncExternalStore) ----
@@ -72,23 +89,48 @@ export class GalleryStore {
   dispose(): void {
     this.disposed = true;
     this.polls.stopAll();
+    this.recovery.stop();
   }
 
-  private async load(full: boolean): Promise<void> {
+  /** "重试", and the automatic attempts after a failure: the failure stays shown until it ends. */
+  async retry(): Promise<void> {
+    if (this.disposed || this.state.retrying || this.state.loading) return;
+    this.update({ retrying: true });
+    await this.load(true, false);
+    if (!this.disposed) this.update({ retrying: false });
+  }
+
+  private async load(full: boolean, blank = full): Promise<void> {
     const seq = ++this.issued;
-    if (full) this.update({ loading: true });
-    const reply = await this.deps.list().catch(() => undefined);
+    if (blank) this.update({ loading: true });
+    let reply: DramaListAnswer | undefined;
+    let failure: string | null = null;
+    try {
+      reply = await this.deps.list();
+      if (reply.ok !== true) failure = `${WHAT}:${refusal(reply, "服务没有给出列表")}`;
+    } catch (error) {
+      failure = notDone(WHAT, error);
+    }
     if (this.disposed) return;
-    const patch: Partial<GalleryState> = full ? { loading: false } : {};
-    // A refused or failed load keeps the current list and says nothing. Reloads
-    // overlap: an answer older than the list on screen would bring back stale covers.
+    const patch: Partial<GalleryState> = blank ? { loading: false } : {};
+    // A quiet reload that fails keeps the list on screen and says nothing; a full load
+    // says why it has no list. Reloads overlap: an answer older than the list on screen
+    // would bring back stale covers.
     const fresh = reply?.ok === true && seq > this.shown;
     if (fresh) {
       this.shown = seq;
-      patch.dramas = reply.dramas ?? [];
+      patch.dramas = reply!.dramas ?? [];
+      patch.failure = null;
+    } else if (full && failure !== null) {
+      patch.failure = failure;
     }
     if (fresh || full) this.update(patch);
-    if (fresh) this.evaluatePoll(full);
+    if (fresh) {
+      this.recovery.succeeded();
+      this.evaluatePoll(full);
+    } else if (full && failure !== null) {
+      this.recovery.failed();
+    }
   }
 
   /**

@@ -144,7 +144,7 @@ describe("submitNewDrama through drama.create", () => {
     expect(outcome).toEqual({ error: expect.stringMatching(message) });
   });
 
-  it("a connection failure shows the exception's message", async () => {
+  it("a connection failure says why in Chinese, not in the engine's words", async () => {
     vi.stubGlobal(
       "fetch",
       vi.fn(async () => {
@@ -152,7 +152,7 @@ describe("submitNewDrama through drama.create", () => {
       }),
     );
     await expect(submitNewDrama(fields({}), drama.create)).resolves.toEqual({
-      error: "连接失败:Failed to fetch",
+      error: "连接失败:连不上服务,请检查网络",
     });
   });
 });

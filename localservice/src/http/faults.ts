@@ -1,7 +1,16 @@
 import { refuse } from "../errors.js";
 import type { Body } from "../validate.js";
 
-export const FAULT_KINDS = ["error", "http500", "nonjson", "empty", "delay", "reset"] as const;
+export const FAULT_KINDS = [
+  "error",
+  "http500",
+  "nonjson",
+  "empty",
+  "delay",
+  "reset",
+  "cut",
+  "stall",
+] as const;
 export type FaultKind = (typeof FAULT_KINDS)[number];
 
 export interface Fault {

@@ -1,7 +1,9 @@
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import { ApiError, MSG } from "../errors.js";
 import { parseBody, type Body } from "../validate.js";
+import { compress, encodingFor } from "./encoding.js";
 import type { Fault, Faults } from "./faults.js";
+import { publicBaseUrl } from "./publicAddress.js";
 import type { RequestLog } from "./requestLog.js";
 
 const MAX_BODY_BYTES = 1024 * 1024;
@@ -12,7 +14,7 @@ export interface ApiRequest {
   body: Body;
   query: URLSearchParams;
   authorization: string | undefined;
-  /** "http://host:port" as the client addressed us, for absolute media URLs. */
+  /** "scheme://host[:port]" as the client addressed us, for absolute media URLs. */
   baseUrl: string;
 }
 
@@ -42,6 +44,8 @@ export interface ServerParts {
   requestLog: RequestLog | undefined;
   media: (path: string) => { contentType: string; body: string } | undefined;
   fallbackBaseUrl: () => string;
+  /** Peer addresses whose forwarded scheme and host are believed (a TLS front). */
+  trustedFronts?: ReadonlySet<string>;
   log: (line: string) => void;
 }
 
@@ -82,19 +86,10 @@ function corsHeaders(req: IncomingMessage, allowed: ReadonlySet<string>): Record
   return headers;
 }
 
-const HOST = /^(?:[A-Za-z0-9.-]+|\[[0-9A-Fa-f:.]+\])(?::[0-9]{1,5})?$/;
-
 function isLoopback(req: IncomingMessage): boolean {
   const address = req.socket.remoteAddress ?? "";
   return address === "::1" || address.startsWith("127.") || address.startsWith("::ffff:127.");
 }
-
-/**
- * The scheme the client used: "https" when a TLS front on this machine says so, as the
- * service behind a TLS front names its media with the address the client can reach.
- */
-const clientScheme = (req: IncomingMessage): "http" | "https" =>
-  isLoopback(req) && req.headers["x-forwarded-proto"] === "https" ? "https" : "http";
 
 /**
  * Development controls answer local tools only: a loopback peer naming our own
@@ -138,6 +133,7 @@ const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export function createApiServer(parts: ServerParts): Server {
   const cors = (req: IncomingMessage) => corsHeaders(req, parts.allowedOrigins);
+  const trustedFronts = parts.trustedFronts ?? new Set<string>();
   const sendJson = (
     req: IncomingMessage,
     res: ServerResponse,
@@ -146,14 +142,45 @@ export function createApiServer(parts: ServerParts): Server {
     grant = true,
   ): void => {
     // Encoded once: measuring the text and then writing it encoded a large answer twice.
-    const body = Buffer.from(JSON.stringify(payload));
-    res.writeHead(status, {
+    const text = Buffer.from(JSON.stringify(payload));
+    send(req, res, status, text, {
       ...(grant ? cors(req) : {}),
       "content-type": "application/json; charset=utf-8",
-      "content-length": body.length,
       "cache-control": "no-store",
     });
-    res.end(body);
+  };
+
+  /**
+   * Writes a body, compressed when the client accepts it (Vary then names both
+   * headers). A body sent as it is goes out at once, as a refusal must before
+   * the connection closes under it.
+   */
+  const send = (
+    req: IncomingMessage,
+    res: ServerResponse,
+    status: number,
+    raw: Buffer,
+    headers: Record<string, string>,
+  ): void => {
+    const write = (body: Buffer, encoding: Record<string, string>) => {
+      if (res.destroyed) return;
+      res.writeHead(status, {
+        ...headers,
+        ...encoding,
+        vary: headers.vary ? `${headers.vary}, accept-encoding` : "accept-encoding",
+        "content-length": body.length,
+      });
+      res.end(req.method === "HEAD" ? undefined : body);
+    };
+    const encoding = encodingFor(req.headers["accept-encoding"], raw.length);
+    if (!encoding) return write(raw, {});
+    compress(raw, encoding).then(
+      (body) => write(body, { "content-encoding": encoding }),
+      (error: unknown) => {
+        parts.log(`compressing an answer failed: ${error instanceof Error ? error.stack : error}`);
+        write(raw, {});
+      },
+    );
   };
 
   const run = async (req: IncomingMessage, res: ServerResponse, handler: () => unknown) => {
@@ -172,9 +199,45 @@ export function createApiServer(parts: ServerParts): Server {
     }
   };
 
+  /**
+   * The real answer's headers (its whole length announced) and the first half
+   * of its body; then the connection drops ("cut") or stays open with nothing
+   * more ("stall", until the client leaves or `ms` passes, 10 minutes at most).
+   */
+  const halfAnswer = async (
+    req: IncomingMessage,
+    res: ServerResponse,
+    fault: Fault,
+    answer: () => unknown,
+  ) => {
+    let payload: object;
+    try {
+      payload = { ok: true, ...((await answer()) as object) };
+    } catch (error) {
+      payload = { ok: false, error: error instanceof Error ? error.message : String(error) };
+    }
+    const body = Buffer.from(JSON.stringify(payload));
+    res.writeHead(200, {
+      ...cors(req),
+      "content-type": "application/json; charset=utf-8",
+      "content-length": body.length,
+    });
+    res.write(body.subarray(0, Math.floor(body.length / 2)));
+    if (fault.kind === "cut") {
+      // Sent first, so that the client has the half before the reset.
+      setTimeout(() => req.socket.destroy(), 50);
+      return;
+    }
+    const timer = setTimeout(() => req.socket.destroy(), fault.ms || 600_000);
+    req.socket.once("close", () => clearTimeout(timer));
+  };
+
   /** Answers as the fault says; false when the request should go on normally. */
   const applyFault = async (req: IncomingMessage, res: ServerResponse, fault: Fault) => {
     switch (fault.kind) {
+      case "cut":
+      case "stall":
+        return false;
       case "delay":
         await sleep(fault.ms);
         return false;
@@ -242,18 +305,22 @@ export function createApiServer(parts: ServerParts): Server {
     }
     const fault = isDev ? undefined : parts.faults.take(found.route.op);
     if (fault && (await applyFault(req, res, fault))) return;
-    const host = req.headers.host;
     const request: ApiRequest = {
       params: found.params,
       body: body ?? {},
       query: url.searchParams,
       authorization: req.headers.authorization,
-      baseUrl: host && HOST.test(host) ? `${clientScheme(req)}://${host}` : parts.fallbackBaseUrl(),
+      baseUrl: publicBaseUrl(req, trustedFronts, parts.fallbackBaseUrl),
     };
-    await run(req, res, () => {
+    const answer = () => {
       if (body === undefined) throw new ApiError(MSG.badJson);
       return found.route.handler(request);
-    });
+    };
+    if (fault && (fault.kind === "cut" || fault.kind === "stall")) {
+      await halfAnswer(req, res, fault, answer);
+      return;
+    }
+    await run(req, res, answer);
   };
 
   const serveMedia = (req: IncomingMessage, res: ServerResponse, path: string): void => {
@@ -262,16 +329,14 @@ export function createApiServer(parts: ServerParts): Server {
       sendJson(req, res, 404, { ok: false, error: "图片不存在" });
       return;
     }
-    res.writeHead(200, {
+    send(req, res, 200, Buffer.from(item.body), {
       ...cors(req),
       "content-type": item.contentType,
-      "content-length": Buffer.byteLength(item.body),
       // Media names carry a random part and never change content.
       "cache-control": "public, max-age=31536000, immutable",
       "x-content-type-options": "nosniff",
       "content-security-policy": "default-src 'none'; style-src 'unsafe-inline'",
     });
-    res.end(req.method === "HEAD" ? undefined : item.body);
   };
 
   return createServer((req, res) => {

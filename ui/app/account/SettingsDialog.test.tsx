@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
 import type { Envelope, SettingsAnswer } from "../../core/api";
+import { RequestFailure } from "../../core/network";
 import { scriptedApi, type ScriptedApi } from "../../testing/scriptedApi";
 import { SettingsDialog } from "./SettingsDialog";
 
@@ -74,14 +75,19 @@ describe("loading", () => {
     ]);
   });
 
-  it("stays on loading without an answer, and the backdrop still closes", async () => {
-    service.auto("auth.getSettings", () => new TypeError("Failed to fetch"));
+  it("says why without an answer, loads on 重试, and the backdrop still closes", async () => {
+    let reply: Envelope | Error = new RequestFailure("timeout", 15_000);
+    service.auto("auth.getSettings", () => reply);
     render(
       <SettingsDialog api={service.api} onClose={onClose} onProfile={onProfile} alert={alertBox} />,
     );
     await act(async () => {});
-    expect(screen.getByText("加载中…")).toBeTruthy();
+    expect(screen.getByRole("alert").textContent).toBe("设置没有加载出来:服务 15 秒内没有回应");
     expect(screen.queryByRole("button", { name: "保存" })).toBeNull();
+    reply = stored;
+    fireEvent.click(screen.getByRole("button", { name: "重试" }));
+    await waitFor(() => expect(input("昵称").value).not.toBe(""));
+    expect(screen.queryByRole("alert")).toBeNull();
     fireEvent.click(backdrop());
     expect(onClose).toHaveBeenCalledTimes(1);
   });

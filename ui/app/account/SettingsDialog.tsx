@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import type { ApiClient } from "../../core/api";
-import { connectionFailure, refusal } from "../../core/answers";
+import { connectionFailure, notDone, refusal } from "../../core/answers";
+import { LoadFailure } from "../../widgets/LoadFailure";
 import { formatYuan } from "../../core/session";
 import { Field } from "../../widgets/Field";
 import { useModalDialog } from "../../widgets/useModalDialog";
@@ -44,20 +45,26 @@ export function SettingsDialog({
   const [saving, setSaving] = useState(false);
   const [form, setForm] = useState<SettingsForm>(INITIAL_SETTINGS);
   const started = useRef(false);
+  /** Why the settings could not be loaded; null while loading or once loaded. */
+  const [failure, setFailure] = useState<string | null>(null);
 
-  useEffect(() => {
-    // Once per opening, also under strict mode's second effect run.
-    if (started.current) return;
-    started.current = true;
+  function load() {
+    setFailure(null);
     auth.getSettings().then(
       (answer) => {
         setForm(settingsFromAnswer(answer));
         setLoading(false);
       },
-      () => {
-        // No answer: the dialog stays on "加载中…"; the backdrop still closes it.
-      },
+      // No answer: said in the dialog with 重试; the backdrop still closes it.
+      (err: unknown) => setFailure(notDone("设置没有加载出来", err)),
     );
+  }
+
+  useEffect(() => {
+    // Once per opening, also under strict mode's second effect run.
+    if (started.current) return;
+    started.current = true;
+    load();
   }, []);
 
   const set = <K extends keyof SettingsForm>(key: K, value: SettingsForm[K]) =>
@@ -97,7 +104,9 @@ export function SettingsDialog({
     >
       <div className="modal settings" {...dialogProps}>
         <h2 id={titleId}>⚙️ 设置</h2>
-        {loading ? (
+        {loading && failure !== null ? (
+          <LoadFailure message={failure} retrying={false} onRetry={load} />
+        ) : loading ? (
           <div className="center set-loading">加载中…</div>
         ) : (
           <>

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import type { Id, ShellKeeping } from "../../core/api";
 import "../../styles/workspace.css";
+import { LoadFailure } from "../../widgets/LoadFailure";
 import { useSelected } from "../../widgets/useStore";
 import { AddEpisodeDialog } from "../episodes/AddEpisodeDialog";
 import { EpisodeTree } from "../episodes/EpisodeTree";
@@ -53,6 +54,8 @@ function Workspace(props: DramaWorkspaceProps) {
   // (a poll's new image, a keystroke) redraws the parts that show it, not the frame.
   const loading = useSelected(store, (s) => s.loading);
   const found = useSelected(store, (s) => s.dramaRecord !== null);
+  const loadFailure = useSelected(store, (s) => s.loadFailure);
+  const loadRetrying = useSelected(store, (s) => s.loadRetrying);
   const view = viewOf(useSelected(store, (s) => s.currentView));
   const paletteOpen = useSelected(store, (s) => s.paletteOpen);
   const addDialogOpen = useSelected(store, (s) => s.addDialogOpen);
@@ -67,13 +70,22 @@ function Workspace(props: DramaWorkspaceProps) {
     );
   }
   if (!found) {
+    // No answer is said as such, with 重试; only the service's refusal means the drama is gone.
     return (
       <div className="wb-root">
         <div style={{ padding: 30 }}>
           <button className="back" onClick={() => store.back()}>
             ← 返回
           </button>
-          <div className="center">剧不存在</div>
+          {loadFailure !== null ? (
+            <LoadFailure
+              message={loadFailure}
+              retrying={loadRetrying}
+              onRetry={() => void store.retryOpen()}
+            />
+          ) : (
+            <div className="center">剧不存在</div>
+          )}
         </div>
       </div>
     );

@@ -1,6 +1,9 @@
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { StrictMode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Envelope } from "../../core/api";
+import { RequestFailure } from "../../core/network";
+import { RETRY_DELAYS_MS } from "../../core/recovery";
 import { scriptedApi } from "../../testing/scriptedApi";
 import { CommandPalette } from "./CommandPalette";
 import { DramaWorkspace } from "./DramaWorkspace";
@@ -150,8 +153,8 @@ describe("DramaWorkspace", () => {
     expect(pane().scrollTop).toBe(300);
   });
 
-  it("shows 剧不存在 with a way back when the drama cannot be loaded", async () => {
-    service.auto("drama.get", () => new TypeError("Failed to fetch"));
+  it("shows 剧不存在 with a way back when the service refuses the drama", async () => {
+    service.auto("drama.get", { ok: false, error: "剧不存在或无权访问" });
     const onBack = vi.fn();
     render(
       <DramaWorkspace id={9} api={service.api} balance={0} onBalance={() => {}} onBack={onBack} />,
@@ -160,4 +163,62 @@ describe("DramaWorkspace", () => {
     fireEvent.click(screen.getByRole("button", { name: "← 返回" }));
     expect(onBack).toHaveBeenCalledTimes(1);
   });
+
+  // No answer is not "剧不存在": the page says why, offers 重试 and comes back by itself.
+  it.each([
+    ["cut mid-body", new RequestFailure("broken"), "这部剧没有打开:连接中途断了,应答没有收完"],
+    [
+      "never answered",
+      new RequestFailure("timeout", 15_000),
+      "这部剧没有打开:服务 15 秒内没有回应",
+    ],
+    [
+      "a proxy's page",
+      new RequestFailure("notService"),
+      "这部剧没有打开:收到的不是服务的应答(网络可能需要先登录,或代理出了错)",
+    ],
+  ])(
+    "a drama answer %s says so in place, then opens on 重试 or by itself",
+    async (_c, failure, message) => {
+      vi.useFakeTimers();
+      try {
+        let reply: Envelope | Error = failure;
+        service.auto("drama.get", () => reply);
+        service.auto("drama.characters", { ok: true, characters: [] });
+        const onBack = vi.fn();
+        render(
+          <DramaWorkspace
+            id={9}
+            api={service.api}
+            balance={0}
+            onBalance={() => {}}
+            onBack={onBack}
+          />,
+        );
+        await act(() => vi.advanceTimersByTimeAsync(0));
+        expect(screen.getByRole("alert").textContent).toBe(message);
+        expect(screen.queryByText("剧不存在")).toBeNull();
+        // 重试 while the service still fails: the message stays, the button is back.
+        fireEvent.click(screen.getByRole("button", { name: "重试" }));
+        await act(() => vi.advanceTimersByTimeAsync(0));
+        expect(screen.getByRole("button", { name: "重试" })).toBeTruthy();
+        expect(service.count("drama.get")).toBe(2);
+        // The service is back; the next automatic attempt opens the drama.
+        // No busy episode, so no drama poll asks on its own.
+        reply = { ok: true, drama: { ...DRAMA, episodes: DRAMA.episodes!.slice(0, 1) } };
+        await act(() => vi.advanceTimersByTimeAsync(RETRY_DELAYS_MS[1]));
+        expect(screen.queryByRole("alert")).toBeNull();
+        expect(screen.getAllByText("重生之复仇千金").length).toBeGreaterThan(0);
+        const sent = service.count("drama.get");
+        window.dispatchEvent(new Event("focus"));
+        await act(() => vi.advanceTimersByTimeAsync(RETRY_DELAYS_MS.at(-1)!));
+        // Opened: the recovery asks no more.
+        expect(service.count("drama.get")).toBe(sent);
+        fireEvent.click(screen.getByRole("button", { name: /短剧工作台/ }));
+        expect(onBack).toHaveBeenCalledTimes(1);
+      } finally {
+        vi.useRealTimers();
+      }
+    },
+  );
 });

@@ -1,5 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Envelope } from "../../core/api";
+import { RequestFailure } from "../../core/network";
+import { TICK_WAIT_MS } from "../../core/polls";
 import { scriptedApi, type ScriptedReply } from "../../testing/scriptedApi";
 import { createWorkspaceStore } from "../../testing/storeFixture";
 import type { CharacterRecord, DramaRecord, ShotRecord } from "../model/records";
@@ -62,7 +64,7 @@ async function setup() {
     await vi.advanceTimersByTimeAsync(0);
   };
   const count = (op: string) => service.count(OPERATIONS[op]);
-  return { store, script, count, onBalance, alert, tick, state: () => store.getState() };
+  return { store, service, script, count, onBalance, alert, tick, state: () => store.getState() };
 }
 
 type Setup = Awaited<ReturnType<typeof setup>>;
@@ -119,13 +121,56 @@ const lives = [
     balance: false,
   },
   {
-    event: "start failing without an answer",
-    startReply: network,
+    event: "start failing without reaching the service",
+    startReply: new RequestFailure("unreachable"),
     statuses: [],
     ticks: 2,
     image: { status: "failed" },
     task: "fail",
     polling: false,
+    balance: false,
+    alert: "没有开始生成:连不上服务,请检查网络",
+  },
+  {
+    event: "start unanswered, the service had begun: its status is followed",
+    startReply: new RequestFailure("timeout", 15_000),
+    statuses: [{ status: "generating" }, { status: "done", image: "/media/late.png" }],
+    ticks: 1,
+    image: { status: "done", image: "/media/late.png" },
+    task: "done",
+    polling: false,
+    balance: true,
+  },
+  {
+    event: "start cut off, the service had not begun",
+    startReply: new RequestFailure("broken"),
+    statuses: [{ status: "none" }],
+    ticks: 0,
+    image: { status: "failed" },
+    task: "fail",
+    polling: false,
+    balance: false,
+    alert: "没有开始生成:连接中途断了,应答没有收完",
+  },
+  {
+    event: "start and first status unanswered, then the status shows nothing begun",
+    startReply: new RequestFailure("timeout", 15_000),
+    statuses: [new RequestFailure("timeout", 15_000), { status: "none" }],
+    ticks: 1,
+    image: { status: "failed" },
+    task: "fail",
+    polling: false,
+    balance: false,
+    alert: "没有开始生成:服务 15 秒内没有回应",
+  },
+  {
+    event: "start unanswered, the status still unanswered: the poll asks on",
+    startReply: new RequestFailure("notService"),
+    statuses: [network],
+    ticks: 3,
+    image: { status: "generating" },
+    task: "run",
+    polling: true,
     balance: false,
   },
   {
@@ -175,10 +220,52 @@ describe.each(subjects)("$subject image state", (subject) => {
     expect(t.store.hasPoll(subject.taskId)).toBe(life.polling);
     expect(t.onBalance).toHaveBeenCalledTimes(life.balance ? 1 : 0);
     if (life.balance) expect(t.onBalance).toHaveBeenCalledWith(4.68);
+    // Whatever became of the start, it is never sent again: that would charge twice.
+    expect(t.count(subject.startOp)).toBe(1);
+    const alert = (life as { alert?: string }).alert;
+    if (alert) expect(t.alert).toHaveBeenCalledWith(expect.stringContaining(alert));
+    else expect(t.alert).not.toHaveBeenCalled();
     // A finished poll sends nothing more.
     const sent = t.count(subject.statusOp);
     await t.tick(3);
     expect(t.count(subject.statusOp) > sent).toBe(life.polling);
+  });
+
+  it("a status request that never ends is given up at its wait: one request per period", async () => {
+    const t = await setup();
+    const signals: AbortSignal[] = [];
+    let hang = true;
+    // The first status request never settles, as a body cut by a reset may not.
+    const scripted = (_id: unknown, options?: { signal?: AbortSignal }) => {
+      if (options?.signal) signals.push(options.signal);
+      if (hang) {
+        hang = false;
+        return new Promise<Envelope>(() => {});
+      }
+      return Promise.resolve({ status: "generating" });
+    };
+    t.script(subject.statusOp, { status: "generating" });
+    t.service.auto(OPERATIONS[subject.statusOp], scripted as (...args: unknown[]) => Reply);
+    await subject.start(t);
+    const sentBy: number[] = [];
+    for (let period = 1; period <= 6; period++) {
+      await vi.advanceTimersByTimeAsync(IMAGE_POLL_MS);
+      sentBy.push(t.count(subject.statusOp));
+    }
+    // Never two in one period, never one while another is out, and the hung one aborted.
+    const perPeriod = sentBy.map((n, i) => n - (sentBy[i - 1] ?? 0));
+    expect(Math.max(...perPeriod)).toBe(1);
+    expect(signals[0].aborted).toBe(true);
+    const resumedAt = Math.ceil((IMAGE_POLL_MS + TICK_WAIT_MS) / IMAGE_POLL_MS);
+    expect(perPeriod.slice(resumedAt)).toEqual(perPeriod.slice(resumedAt).map(() => 1));
+    expect(t.store.hasPoll(subject.taskId)).toBe(true);
+    t.script(subject.statusOp, { status: "done", image: "/media/after.png" });
+    t.service.auto(OPERATIONS[subject.statusOp], () => ({
+      status: "done",
+      image: "/media/after.png",
+    }));
+    await t.tick(1);
+    expect(subject.images(t)[subject.key]).toEqual({ status: "done", image: "/media/after.png" });
   });
 
   it("a reload rebuilding the map while the poll runs: the poll sets the entry again", async () => {
@@ -272,7 +359,7 @@ describe("startAllImages", () => {
     ["count 0", { ok: true, count: 0, shot_ids: [] }, "所有分镜都已出图"],
     ["a refusal with a text", { ok: false, error: "余额不足" }, "余额不足"],
     ["a refusal without a text", { ok: false }, "批量出图失败"],
-    ["no answer", network, "批量出图失败"],
+    ["no connection", new RequestFailure("unreachable"), "批量出图失败:连不上服务,请检查网络"],
   ] as [string, Reply, string][])(
     "%s: a message and nothing else",
     async (_case, reply, message) => {
@@ -285,6 +372,28 @@ describe("startAllImages", () => {
       expect(t.store.pollTimers).toEqual([]);
     },
   );
+
+  it("without an answer, follows the shots the service is drawing and starts none again", async () => {
+    const t = await setup();
+    t.script("genAllImages", new RequestFailure("timeout", 15_000));
+    // The service got the request: one shot is being drawn, the other had its image already.
+    const drawing = {
+      ...drama,
+      episodes: [{ ...drama.episodes![0], shots: [{ ...shot3, status: "generating" }, shot4] }],
+    };
+    t.script("get", { ok: true, drama: drawing });
+    t.script("imageStatus", { status: "done", image: "/media/s3.png" });
+    await startAllImages(t.store);
+    expect(t.alert).toHaveBeenCalledWith(
+      "批量出图没有收到回应:服务 15 秒内没有回应。服务已开始的分镜图会照常显示进度",
+    );
+    expect(t.state().tasks.map((task) => [task.id, task.state])).toEqual([["s3", "run"]]);
+    expect(t.state().shotImages.s3).toEqual({ status: "generating" });
+    await t.tick(1);
+    expect(t.state().shotImages.s3).toEqual({ status: "done", image: "/media/s3.png" });
+    expect(t.count("genAllImages")).toBe(1);
+    expect(t.count("genImage")).toBe(0);
+  });
 
   it("marks every listed key generating, the last one first in the dock, and polls each", async () => {
     const t = await setup();

@@ -4,8 +4,9 @@
 // with an image (balance refreshed) or failed. Only the store's actions are
 // called.
 
-import { refusal } from "../../core/answers";
+import { notDone, refusal } from "../../core/answers";
 import type { Answer, ImageStatusAnswer } from "../../core/api";
+import { mayHaveArrived } from "../../core/network";
 import { currentShots } from "../model/selectors";
 import {
   idKey,
@@ -17,7 +18,7 @@ import {
   type TaskEntry,
 } from "../model/records";
 import type { WorkspaceStore } from "../model/store";
-import { statusOutcome } from "./imageStates";
+import { isWorking, statusOutcome } from "./imageStates";
 
 export const IMAGE_POLL_MS = 8000;
 
@@ -26,19 +27,24 @@ interface ImageJob {
   /** The poll's key and the id of its task entries. */
   key: Id;
   start: () => Promise<Answer>;
-  status: () => Promise<ImageStatusAnswer>;
+  /** `signal` ends the request with its poll's tick. */
+  status: (signal?: AbortSignal) => Promise<ImageStatusAnswer>;
   setImage: (state: ImageState) => void;
   /** Shown when the start is refused without a text of its own. */
   refusalFallback: string;
+  /** What did not happen when the start got no answer and the service had not begun. */
+  notStarted: string;
 }
 
 function shotJob(store: WorkspaceStore, key: Id): ImageJob {
   return {
     key,
     start: () => store.api.drama.genImage(key),
-    status: () => store.api.drama.imageStatus(key),
+    status: (signal) =>
+      signal ? store.api.drama.imageStatus(key, { signal }) : store.api.drama.imageStatus(key),
     setImage: (state) => store.setShotImage(key, state),
     refusalFallback: "出图失败",
+    notStarted: "首帧没有开始生成",
   };
 }
 
@@ -51,9 +57,13 @@ function portraitJob(store: WorkspaceStore, characterId: Id): ImageJob {
   return {
     key: portraitTaskId(characterId),
     start: () => store.api.drama.genCharImage(characterId),
-    status: () => store.api.drama.charImageStatus(characterId),
+    status: (signal) =>
+      signal
+        ? store.api.drama.charImageStatus(characterId, { signal })
+        : store.api.drama.charImageStatus(characterId),
     setImage: (state) => store.setPortrait(characterId, state),
     refusalFallback: "人设图生成失败",
+    notStarted: "人设图没有开始生成",
   };
 }
 
@@ -93,9 +103,15 @@ async function send(store: WorkspaceStore, job: ImageJob): Promise<void> {
   let reply: Answer;
   try {
     reply = await job.start();
-  } catch {
-    // Without an answer no poll follows, so the image must not stay "generating".
-    finish(store, job, { status: "failed" });
+  } catch (error) {
+    if (mayHaveArrived(error)) {
+      // The service may have begun (and will charge for) the image: ask it, never start again.
+      await confirmStart(store, job, error);
+    } else {
+      // Nothing reached the service: no poll follows, so the image must not stay "generating".
+      finish(store, job, { status: "failed" });
+      store.alert(notDone(job.notStarted, error));
+    }
     return;
   }
   // A refusal (for example too little balance) starts nothing on the service,
@@ -108,24 +124,69 @@ async function send(store: WorkspaceStore, job: ImageJob): Promise<void> {
   poll(store, job);
 }
 
-/** Polls without limit until the status is done with an image or failed. */
-function poll(store: WorkspaceStore, job: ImageJob): void {
-  const pollKey = idKey(job.key);
-  store.startPoll(pollKey, IMAGE_POLL_MS, async (run) => {
-    let reply;
-    try {
-      reply = await job.status();
-    } catch {
-      return; // this tick only
-    }
-    // A poll replaced by a newer generation of the same image has no say.
-    const outcome = run.active ? statusOutcome(reply) : null;
-    if (!outcome) return;
-    store.stopPoll(pollKey);
+/**
+ * A start that got no answer: the service's status says whether it began.
+ * Working → the usual poll; finished → shown; not begun → said, and the
+ * buttons are free again. Without a status answer either, the poll asks on.
+ */
+async function confirmStart(store: WorkspaceStore, job: ImageJob, error: unknown): Promise<void> {
+  let reply: ImageStatusAnswer;
+  try {
+    reply = await job.status();
+  } catch {
+    poll(store, job, error);
+    return;
+  }
+  if (!store.live) return;
+  if (!settle(store, job, reply, error)) poll(store, job);
+}
+
+/**
+ * What a status answer ends: true when the image is finished, failed, or (for
+ * a start that got no answer, `unconfirmed`) was never begun.
+ */
+function settle(
+  store: WorkspaceStore,
+  job: ImageJob,
+  reply: ImageStatusAnswer,
+  unconfirmed?: unknown,
+): boolean {
+  const outcome = statusOutcome(reply);
+  if (outcome) {
+    store.stopPoll(idKey(job.key));
     finish(store, job, outcome);
     // The balance is asked for in a task of its own: sending a request costs the web view
     // several milliseconds, which would otherwise come before the new image is drawn.
     if (outcome.status === "done") setTimeout(() => void store.refreshBalance(), 0);
+    return true;
+  }
+  if (unconfirmed !== undefined && !isWorking(reply)) {
+    store.stopPoll(idKey(job.key));
+    finish(store, job, { status: "failed" });
+    store.alert(notDone(job.notStarted, unconfirmed));
+    return true;
+  }
+  return false;
+}
+
+/**
+ * Polls without limit until the status is done with an image or failed. After
+ * a start that got no answer (`unconfirmed`, its failure), a status that shows
+ * no work under way means the start never arrived.
+ */
+function poll(store: WorkspaceStore, job: ImageJob, unconfirmed?: unknown): void {
+  const pollKey = idKey(job.key);
+  let doubt = unconfirmed;
+  store.startPoll(pollKey, IMAGE_POLL_MS, async (run) => {
+    let reply;
+    try {
+      reply = await job.status(run.signal);
+    } catch {
+      return; // this tick only
+    }
+    // A poll replaced by a newer generation of the same image has no say.
+    if (!run.active) return;
+    if (!settle(store, job, reply, doubt) && isWorking(reply)) doubt = undefined;
   });
 }
 
@@ -165,8 +226,13 @@ export async function startAllImages(store: WorkspaceStore): Promise<void> {
   let reply;
   try {
     reply = await store.api.drama.genAllImages(store.dramaId);
-  } catch {
-    store.alert("批量出图失败");
+  } catch (error) {
+    if (!mayHaveArrived(error)) {
+      store.alert(notDone("批量出图失败", error));
+      return;
+    }
+    store.alert(`${notDone("批量出图没有收到回应", error)}。服务已开始的分镜图会照常显示进度`);
+    await followStartedShots(store);
     return;
   }
   if (reply.ok !== true) {
@@ -178,9 +244,32 @@ export async function startAllImages(store: WorkspaceStore): Promise<void> {
     return;
   }
   store.openDock();
-  for (const task of allImagesTasks(reply.shot_ids ?? [], currentShots(store.getState()))) {
+  follow(store, reply.shot_ids ?? []);
+}
+
+/** Shots the service is drawing: marked generating, listed in the dock, polled. */
+function follow(store: WorkspaceStore, keys: readonly Id[]): void {
+  for (const task of allImagesTasks(keys, currentShots(store.getState()))) {
     store.setShotImage(task.id, { status: "generating" });
     store.pushTask(task);
     poll(store, shotJob(store, task.id));
   }
+}
+
+/**
+ * After a batch start without an answer: the drama as the service now has it
+ * tells which of the episode's shots it is drawing; those are followed, and
+ * nothing is started again.
+ */
+async function followStartedShots(store: WorkspaceStore): Promise<void> {
+  await store.refreshDrama();
+  if (!store.live) return;
+  const images = store.getState().shotImages;
+  const started = currentShots(store.getState())
+    .filter((shot) => shot.status === "generating")
+    .map(shotKey)
+    .filter((key) => images[idKey(key)]?.status !== "generating");
+  if (started.length === 0) return;
+  store.openDock();
+  follow(store, started);
 }

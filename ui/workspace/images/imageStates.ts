@@ -16,6 +16,14 @@ export function statusOutcome(reply: ImageStatusAnswer): ImageState | null {
   return null;
 }
 
+// The words by which a status answer says the work is under way.
+const WORKING = new Set(["generating", "queued", "running", "pending"]);
+
+/** The status says the service is working on the image (started, not finished). */
+export function isWorking(reply: ImageStatusAnswer): boolean {
+  return reply.status !== undefined && WORKING.has(reply.status);
+}
+
 /** The address to show, when the entry is "done" with an image. */
 export function imageOf(state: ImageState | undefined): string | undefined {
   return state?.status === "done" ? state.image : undefined;

@@ -20,6 +20,10 @@ export interface UnsavedNote {
 export interface WorkspaceState {
   dramaRecord: DramaRecord | null;
   loading: boolean;
+  /** Why the drama could not be opened when the service gave no answer; null otherwise. */
+  loadFailure: string | null;
+  /** Opening again after such a failure (the failure stays on screen meanwhile). */
+  loadRetrying: boolean;
   currentView: View;
   selectedEpisodeIndex: number;
   selectedShotIndex: number;
@@ -59,6 +63,8 @@ export function initialState(): WorkspaceState {
   return {
     dramaRecord: null,
     loading: true,
+    loadFailure: null,
+    loadRetrying: false,
     currentView: "world",
     selectedEpisodeIndex: 0,
     selectedShotIndex: 0,

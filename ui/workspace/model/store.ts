@@ -30,8 +30,10 @@
 //   stopped and cannot start, alerts are dropped. Only `refreshBalance` still
 //   reports a balance, since the account outlives the workspace.
 
-import type { ApiClient } from "../../core/api";
+import { notDone } from "../../core/answers";
+import { waitsOf, type ApiClient } from "../../core/api";
 import { Lifetime } from "../../core/lifetime";
+import { Recovery, windowWakeups, type Wakeups } from "../../core/recovery";
 import { browserClock, PollScheduler, type Clock, type PollTick } from "../../core/polls";
 import {
   detectArrivals,
@@ -102,10 +104,17 @@ export interface WorkspaceDeps {
   drafts?: DraftStorage;
   /** Registers work the program waits for before it ends (the shell's); none when absent. */
   beforeQuit?: (handler: () => unknown) => () => void;
+  /** When to try opening again by itself; the window's focus and `online` in the page. */
+  wakeups?: Wakeups;
 }
+
+/** What did not happen when the first drama.get got no answer. */
+const OPEN_FAILED = "这部剧没有打开";
 
 export const EPISODE_POLL = "__eps";
 const EPISODE_POLL_MS = 2500;
+// A drama's record may be large: its poll gives a tick as long as the request itself may take.
+const EPISODE_TICK_WAIT_MS = waitsOf("drama.get").answerMs + waitsOf("drama.get").bodyMs;
 
 export class WorkspaceStore {
   readonly dramaId: Id;
@@ -145,6 +154,8 @@ export class WorkspaceStore {
   // Every drama.get is numbered; a reply older than the record shown is dropped.
   private dramaRequests = 0;
   private dramaApplied = 0;
+  /** Opens the drama again by itself after the first drama.get got no answer. */
+  private readonly recovery: Recovery;
 
   constructor(deps: WorkspaceDeps) {
     for (const name of FEATURE_NAMES) {
@@ -157,6 +168,11 @@ export class WorkspaceStore {
     this.dramaId = deps.id;
     this.api = deps.api;
     this.polls = new PollScheduler(deps.clock ?? browserClock);
+    this.recovery = new Recovery(
+      () => this.retryOpen(),
+      deps.clock ?? browserClock,
+      deps.wakeups ?? windowWakeups,
+    );
     this.scriptSaves = new ScriptSaves(this, {
       drafts: deps.drafts ?? noDrafts,
       clock: deps.clock ?? browserClock,
@@ -216,6 +232,7 @@ export class WorkspaceStore {
   leave(): void {
     this.isLive = false;
     this.polls.stopAll();
+    this.recovery.stop();
     // Saves still out run to their end and drop their drafts; the rest stays on disk.
     this.scriptSaves.writeDueDrafts();
     this.releaseQuit?.();
@@ -241,18 +258,45 @@ export class WorkspaceStore {
     this.update({ loading: true });
     try {
       if (await this.fetchDrama()) this.afterLoad();
-    } catch {
-      // No reply: the previous drama, if any, stays.
+    } catch (error) {
+      // No reply: the previous drama, if any, stays; without one, the page says why.
+      this.openFailed(error);
     } finally {
       this.loads--;
       this.update({ loading: this.loads > 0 });
     }
   }
 
+  /**
+   * "重试" on a drama that could not be opened, and the automatic attempts:
+   * the failure stays on screen until the answer is in.
+   */
+  async retryOpen(): Promise<void> {
+    if (!this.isLive || this.state.loading || this.state.loadRetrying) return;
+    this.update({ loadRetrying: true });
+    try {
+      // A refusal now (the drama is gone) shows as one: "剧不存在".
+      if (await this.fetchDrama()) this.afterLoad();
+      else this.update({ loadFailure: null });
+    } catch (error) {
+      this.openFailed(error);
+    } finally {
+      this.update({ loadRetrying: false });
+    }
+  }
+
+  private openFailed(error: unknown): void {
+    if (!this.isLive || this.state.dramaRecord) return;
+    this.update({ loadFailure: notDone(OPEN_FAILED, error) });
+    this.recovery.failed();
+  }
+
   /** One drama.get; true when the reply was `ok`, whether or not it was newer than the shown record. */
-  private async fetchDrama(): Promise<boolean> {
+  private async fetchDrama(signal?: AbortSignal): Promise<boolean> {
     const request = ++this.dramaRequests;
-    const reply = await this.api.drama.get(this.dramaId);
+    const reply = await (signal
+      ? this.api.drama.get(this.dramaId, { signal })
+      : this.api.drama.get(this.dramaId));
     if (reply.ok !== true || !reply.drama) return false;
     if (this.isLive && request > this.dramaApplied) {
       this.dramaApplied = request;
@@ -269,8 +313,10 @@ export class WorkspaceStore {
     this.lastJobStates = jobs.states;
     // A finished screenplay job has been charged: the balance shown is stale.
     if (jobs.finished) void this.refreshBalance();
+    this.recovery.succeeded();
     this.update((s) => ({
       dramaRecord: record,
+      loadFailure: null,
       tasks: syncServerJobs(record.jobs, s.tasks),
       arrivedEpisodes: arrived.length
         ? new Set([...s.arrivedEpisodes, ...arrived])
@@ -290,14 +336,19 @@ export class WorkspaceStore {
 
   private startEpisodePolling(episodes: readonly EpisodeRecord[]): void {
     if (!episodes.some(isBusy) || this.polls.has(EPISODE_POLL)) return;
-    this.startPoll(EPISODE_POLL, EPISODE_POLL_MS, async (run) => {
-      try {
-        if (!(await this.fetchDrama())) return;
-      } catch {
-        return; // this tick only
-      }
-      if (run.active && !episodesOf(this.state).some(isBusy)) this.stopPoll(EPISODE_POLL);
-    });
+    this.startPoll(
+      EPISODE_POLL,
+      EPISODE_POLL_MS,
+      async (run) => {
+        try {
+          if (!(await this.fetchDrama(run.signal))) return;
+        } catch {
+          return; // this tick only
+        }
+        if (run.active && !episodesOf(this.state).some(isBusy)) this.stopPoll(EPISODE_POLL);
+      },
+      EPISODE_TICK_WAIT_MS,
+    );
   }
 
   /**
@@ -327,8 +378,8 @@ export class WorkspaceStore {
   // ---- polls ----
 
   /** Starts a poll under `key` (replacing a running one); the first tick comes one period later. */
-  startPoll(key: string, periodMs: number, tick: PollTick): void {
-    if (this.isLive) this.polls.start(key, periodMs, tick);
+  startPoll(key: string, periodMs: number, tick: PollTick, tickWaitMs?: number): void {
+    if (this.isLive) this.polls.start(key, periodMs, tick, tickWaitMs);
   }
 
   stopPoll(key: string): void {

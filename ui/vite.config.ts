@@ -9,11 +9,11 @@ const apiBaseUrl = process.env.API_BASE_URL || loopback(ports.service);
 export default defineConfig({
   root: import.meta.dirname,
   base: "/",
-  plugins: [imagePolicy(apiBaseUrl)],
   define: {
     __API_BASE_URL__: JSON.stringify(apiBaseUrl),
   },
   plugins: [
+    imagePolicy(apiBaseUrl),
     {
       // The connection to the service is opened while the page starts and the person types,
       // so signing in does not wait for it. Anonymous, as the page's fetches to it are.

@@ -6,6 +6,8 @@
 // request can fail without an answer becomes a `RequestFailure` whose `kind`
 // says why, with the reason in plain Chinese as its message.
 
+import { fetchTellingCertificates, watchCertificates } from "./shellCertificates";
+
 /** Why a request ended without the service's answer. */
 export type FailureKind =
   /** The service did not begin to answer within the wait. */
@@ -112,8 +114,17 @@ export interface Transport {
   online: () => boolean;
 }
 
+const pageClock = {
+  now: () => performance.now(),
+  setTimeout: (fn: () => void, ms: number) => globalThis.setTimeout(fn, ms),
+};
+
 export const browserTransport: Transport = {
-  fetch: (url, init) => globalThis.fetch(url, init),
+  fetch: fetchTellingCertificates(
+    (url, init) => globalThis.fetch(url, init),
+    watchCertificates(typeof window === "undefined" ? undefined : window, pageClock),
+    pageClock.now,
+  ),
   timer: browserTimer,
   online: () => (typeof navigator === "undefined" ? true : navigator.onLine !== false),
 };

@@ -9,7 +9,7 @@ import { fileURLToPath } from "node:url";
 import { after, afterEach, before, describe, test } from "node:test";
 import { waitFor } from "../webdriver.mjs";
 import { startField } from "./rig.mjs";
-import { SAYS, WAIT_MS } from "./messages.mjs";
+import { DRAMA_BODY_WAIT_MS, SAYS, WAIT_MS } from "./messages.mjs";
 
 const binary = process.env.PLOTLOOM_BINARY;
 const apiPort = Number(process.env.FIELD_API_PORT);
@@ -61,16 +61,17 @@ describe("every wait ends, every failure is said, everything recovers", { timeou
   }
 
   // The message that says `kind` shows within the page's wait, counted from `since`.
-  async function saysWithinWait(win, kind, since, where) {
+  // The margin covers a window's start and the test's own polling.
+  async function saysWithinWait(win, kind, since, where, waitMs = WAIT_MS) {
     const found = await win.until(
       `const seen = text();
        return arguments[0].some((w) => seen.includes(w)) && seen;`,
       `${where}: a message saying ${SAYS[kind].join(" or ")}`,
-      WAIT_MS + 8000,
+      waitMs + 8000,
       SAYS[kind],
     );
     const took = Date.now() - since;
-    assert.ok(took <= WAIT_MS + 8000, `${where} was said after ${took} ms`);
+    assert.ok(took <= waitMs + 8000, `${where} was said after ${took} ms`);
     return found;
   }
 
@@ -118,7 +119,7 @@ describe("every wait ends, every failure is said, everything recovers", { timeou
       act: async (run) => {
         run.win = await field.open({ token: run.who.token });
       },
-      says: "noAnswer",
+      says: "broken",
       usable: ({ win }) => win.until("return byText('button', '重试')", "重试 in the gallery"),
       recover: async ({ win }) => {
         await win.click("button", "重试");
@@ -144,7 +145,7 @@ describe("every wait ends, every failure is said, everything recovers", { timeou
         // Leaving the editor saves it.
         await win.click(".tab", "分镜板");
       },
-      says: "noAnswer",
+      says: "notSaved",
       usable: () => true,
       async recover({ who, line }) {
         // The text is sent again by itself once the service answers, with no restart.
@@ -209,6 +210,7 @@ describe("every wait ends, every failure is said, everything recovers", { timeou
       fault: () => field.front.fail(kind, DRAMA, { method: "GET", times: 1 }),
       act: ({ win }) => win.click(".projects-page .dcard:not(.new)"),
       says: "broken",
+      waitMs: DRAMA_BODY_WAIT_MS,
       async usable({ win }) {
         assert.equal(await win.run("return text().includes('剧不存在')"), false, "not 剧不存在");
         await win.until("return byText('button', '重试')", "重试 in place");
@@ -289,7 +291,7 @@ describe("every wait ends, every failure is said, everything recovers", { timeou
       const fault = row.fault?.();
       const since = Date.now();
       await row.act(run);
-      const shown = await saysWithinWait(run.win, row.says, since, row.name);
+      const shown = await saysWithinWait(run.win, row.says, since, row.name, row.waitMs);
       if (fault) assert.ok(fault.taken >= 1, "the fault caught the request");
       await row.usable(run);
       await run.win.screenshot(join(artifacts, `${row.name.replace(/\W+/g, "-")}.png`));

@@ -1,0 +1,95 @@
+import { describe, expect, test } from "vitest";
+import { classifyFetchError } from "./network";
+import {
+  CERTIFICATE_EVENT,
+  HEARD_WITHIN_MS,
+  fetchTellingCertificates,
+  watchCertificates,
+} from "./shellCertificates";
+
+const API = "https://api.example.com";
+
+// A clock whose timers run when the test moves it on.
+function fakeClock() {
+  let at = 1000;
+  const timers: { due: number; fn: () => void }[] = [];
+  return {
+    now: () => at,
+    setTimeout(fn: () => void, ms: number) {
+      timers.push({ due: at + ms, fn });
+      return timers.length;
+    },
+    advance(ms: number) {
+      at += ms;
+      for (const timer of timers.filter((t) => t.due <= at)) {
+        timers.splice(timers.indexOf(timer), 1);
+        timer.fn();
+      }
+    },
+  };
+}
+
+const said = (target: EventTarget, origin: unknown) =>
+  target.dispatchEvent(new CustomEvent(CERTIFICATE_EVENT, { detail: { origin } }));
+
+describe("a fetch the shell says failed for its certificate", () => {
+  // When the shell's word comes relative to the rejection, and for which origin.
+  test.each([
+    { name: "said before the rejection", before: API, after: null, kind: "certificate" },
+    { name: "said a moment after it", before: null, after: API, kind: "certificate" },
+    { name: "never said", before: null, after: null, kind: "unreachable" },
+    {
+      name: "said of another origin",
+      before: null,
+      after: "https://cdn.example.com",
+      kind: "unreachable",
+    },
+    { name: "said without an origin", before: null, after: 42, kind: "unreachable" },
+  ])("$name: $kind", async ({ before, after, kind }) => {
+    const clock = fakeClock();
+    const target = new EventTarget();
+    const watch = watchCertificates(target, clock);
+    const fetch = fetchTellingCertificates(
+      async () => {
+        if (before !== null) said(target, before);
+        throw new TypeError("Load failed");
+      },
+      watch,
+      clock.now,
+    );
+    const failed = fetch(`${API}/api/dramas`, {}).catch((error: unknown) => error);
+    await Promise.resolve();
+    await Promise.resolve();
+    if (after !== null) said(target, after);
+    clock.advance(HEARD_WITHIN_MS);
+    expect(classifyFetchError(await failed, true).kind).toBe(kind);
+  });
+
+  test("a failure heard for an earlier request does not mark a later one", async () => {
+    const clock = fakeClock();
+    const target = new EventTarget();
+    const watch = watchCertificates(target, clock);
+    said(target, API);
+    clock.advance(5000);
+    const fetch = fetchTellingCertificates(
+      () => Promise.reject(new TypeError("Load failed")),
+      watch,
+      clock.now,
+    );
+    const failed = fetch(`${API}/x`, {}).catch((error: unknown) => error);
+    await Promise.resolve();
+    clock.advance(HEARD_WITHIN_MS);
+    expect(classifyFetchError(await failed, true).kind).toBe("unreachable");
+  });
+
+  test("an answer passes through untouched", async () => {
+    const clock = fakeClock();
+    const answer = new Response("{}");
+    const fetch = fetchTellingCertificates(
+      () => Promise.resolve(answer),
+      watchCertificates(new EventTarget(), clock),
+      clock.now,
+    );
+    await expect(fetch(`${API}/x`, {})).resolves.toBe(answer);
+  });
+});

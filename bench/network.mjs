@@ -17,6 +17,7 @@ import { cacheHolds, startField } from "../e2e/window/field/rig.mjs";
 import { REPO, ROUNDS, freshHome, orderFor } from "./lib/env.mjs";
 import { timeUntilInWindow } from "./lib/window.mjs";
 import { median, writeRows } from "./lib/results.mjs";
+import { timeUntil } from "./page-rig.mjs";
 
 const [binary, uiDist, apiPortArg] = process.argv.slice(2);
 const apiPort = Number(apiPortArg);
@@ -140,26 +141,7 @@ function chromiumEngine(browser, ui) {
         page.evaluate(({ body, args }) => new Function(body)(...args), { body, args });
       return {
         run,
-        time: (click, until) =>
-          page.evaluate(
-            ({ click, until }) =>
-              new Promise((resolve) => {
-                const holds = new Function(until);
-                const start = performance.now();
-                const observer = new MutationObserver(() => {
-                  if (!holds()) return;
-                  observer.disconnect();
-                  resolve(performance.now() - start);
-                });
-                observer.observe(document.body, {
-                  subtree: true,
-                  childList: true,
-                  attributes: true,
-                });
-                new Function(click)().click();
-              }),
-            { click, until },
-          ),
+        time: (click, until) => timeUntil(page, click, until),
         close: () => context.close(),
       };
     },
@@ -177,11 +159,7 @@ const rows = [];
 try {
   const who = await field.account(`net-${process.pid}@example.com`, { balance_yuan: 1000 });
   for (const size of [SMALL, BIG]) {
-    await field.service.call("POST", "/__dev/seed-drama", {
-      email: who.email,
-      episodes: size.episodes,
-      shotsPerEpisode: size.shots,
-    });
+    await field.drama(who.email, size.episodes, size.shots);
   }
   field.relay.shape(RTT_MS, MEGABITS);
 
@@ -295,11 +273,7 @@ writeRows("network", rows);
 // A drama with its first frames drawn, looked at in a window, then in the next start of the
 // same home: the image bytes each start fetched.
 async function secondStartImageBytes(field, who) {
-  const { id } = await field.service.call("POST", "/__dev/seed-drama", {
-    email: who.email,
-    episodes: 1,
-    shotsPerEpisode: 6,
-  });
+  const id = await field.drama(who.email, 1, 6);
   const { drama } = await field.service.call("GET", `/api/dramas/${id}`, undefined, who.token);
   const shots = drama.episodes.flatMap((e) => e.shots);
   for (const shot of shots)

@@ -5,6 +5,17 @@ import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
+// A new P-256 key, unencrypted, written to `key`.
+const NEW_KEY = (key) => [
+  "-newkey",
+  "ec",
+  "-pkeyopt",
+  "ec_paramgen_curve:P-256",
+  "-nodes",
+  "-keyout",
+  key,
+];
+
 const openssl = (...args) => execFileSync("openssl", args, { stdio: ["ignore", "pipe", "pipe"] });
 
 function makeCa(dir, name) {
@@ -13,13 +24,7 @@ function makeCa(dir, name) {
   openssl(
     "req",
     "-x509",
-    "-newkey",
-    "ec",
-    "-pkeyopt",
-    "ec_paramgen_curve:P-256",
-    "-nodes",
-    "-keyout",
-    key,
+    ...NEW_KEY(key),
     "-out",
     cert,
     "-days",
@@ -49,21 +54,7 @@ function makeLeaf(dir, name, ca, host, { notBefore, notAfter }) {
       `subjectAltName=IP:${host}`,
     ].join("\n"),
   );
-  openssl(
-    "req",
-    "-new",
-    "-newkey",
-    "ec",
-    "-pkeyopt",
-    "ec_paramgen_curve:P-256",
-    "-nodes",
-    "-keyout",
-    key,
-    "-out",
-    csr,
-    "-subj",
-    `/CN=${host}`,
-  );
+  openssl("req", "-new", ...NEW_KEY(key), "-out", csr, "-subj", `/CN=${host}`);
   // `openssl x509` takes no start date, `openssl ca` does: a minimal CA database per leaf.
   const db = join(dir, `${name}-db`);
   mkdirSync(db, { recursive: true });

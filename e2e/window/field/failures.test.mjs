@@ -32,11 +32,7 @@ describe("every wait ends, every failure is said, everything recovers", { timeou
   // A signed-in person with one small finished drama; answers the account and the drama.
   async function personWithDrama() {
     const who = await field.account(fresh());
-    const { id } = await field.service.call("POST", "/__dev/seed-drama", {
-      email: who.email,
-      episodes: 2,
-      shotsPerEpisode: 2,
-    });
+    const id = await field.drama(who.email, 2, 2);
     return { ...who, dramaId: id };
   }
 
@@ -63,12 +59,20 @@ describe("every wait ends, every failure is said, everything recovers", { timeou
   // The message that says `kind` shows within the page's wait, counted from `since`.
   // The margin covers a window's start and the test's own polling.
   async function saysWithinWait(win, kind, since, where, waitMs = WAIT_MS) {
-    const found = await win.until(
-      `const seen = text();
-       return arguments[0].some((w) => seen.includes(w)) && seen;`,
-      `${where}: a message saying ${SAYS[kind].join(" or ")}`,
-      waitMs + 8000,
-      SAYS[kind],
+    // The page says some failures in an alert dialog: its text counts as the page's.
+    const heard = [];
+    const found = await waitFor(
+      async () => {
+        const alerted = await win.takeAlert();
+        if (alerted !== undefined) heard.push(alerted);
+        const seen = [...heard, await win.run("return text()")].join("\n");
+        return SAYS[kind].some((w) => seen.includes(w)) && seen;
+      },
+      {
+        what: `${where}: a message saying ${SAYS[kind].join(" or ")}`,
+        timeoutMs: waitMs + 8000,
+        intervalMs: 100,
+      },
     );
     const took = Date.now() - since;
     assert.ok(took <= waitMs + 8000, `${where} was said after ${took} ms`);
@@ -291,7 +295,12 @@ describe("every wait ends, every failure is said, everything recovers", { timeou
       const fault = row.fault?.();
       const since = Date.now();
       await row.act(run);
-      const shown = await saysWithinWait(run.win, row.says, since, row.name, row.waitMs);
+      const shown = await saysWithinWait(run.win, row.says, since, row.name, row.waitMs).catch(
+        async (error) => {
+          await run.win?.screenshot(join(artifacts, `FAILED-${row.name.replace(/\W+/g, "-")}.png`));
+          throw error;
+        },
+      );
       if (fault) assert.ok(fault.taken >= 1, "the fault caught the request");
       await row.usable(run);
       await run.win.screenshot(join(artifacts, `${row.name.replace(/\W+/g, "-")}.png`));

@@ -60,6 +60,16 @@ export async function startField({ binary, apiPort, serviceArgs = [] }) {
       assert.ok(token, `an account for ${email}`);
       return { email, password: "field-secret", token };
     },
+    // A finished drama of `episodes` × `shots` for the account; answers its id.
+    async drama(email, episodes, shots) {
+      const seeded = await service.call("POST", "/__dev/seed-drama", {
+        email,
+        episodes,
+        shotsPerEpisode: shots,
+      });
+      assert.ok(seeded.id, `a seeded drama: ${seeded.error}`);
+      return seeded.id;
+    },
     // A window on a fresh home (or `home`), signed in with `token` when one is given.
     async open({ token, home = freshHome("plotloom-field-") } = {}) {
       const driver = await Driver.start(home.env);
@@ -131,6 +141,17 @@ export class FieldWindow {
   // Waits until `body` (run in the page) answers something true, and answers it.
   until(body, what, timeoutMs = 30000, ...args) {
     return waitFor(() => this.run(body, ...args), { what, timeoutMs, intervalMs: 100 });
+  }
+
+  // The text of the page's open alert dialog, accepted so the page goes on; undefined when none.
+  async takeAlert() {
+    try {
+      const said = await this.session.request("GET", "/alert/text");
+      await this.session.request("POST", "/alert/accept", {});
+      return said;
+    } catch {
+      return undefined;
+    }
   }
 
   // Waits until the page shows `words` anywhere in its text.

@@ -31,11 +31,7 @@ describe("the web view's data", { timeout: 600000 }, () => {
   // A person with a drama whose every shot has its first frame drawn.
   async function personWithPictures() {
     const who = await field.account(fresh());
-    const { id } = await field.service.call("POST", "/__dev/seed-drama", {
-      email: who.email,
-      episodes: 1,
-      shotsPerEpisode: 3,
-    });
+    const id = await field.drama(who.email, 1, 3);
     const { drama } = await field.service.call("GET", `/api/dramas/${id}`, undefined, who.token);
     const shots = drama.episodes.flatMap((episode) => episode.shots ?? []);
     assert.ok(shots.length > 0, "the seeded drama has shots");
@@ -148,11 +144,7 @@ describe("the web view's data", { timeout: 600000 }, () => {
 
     test("a cover the service names over plain HTTP is not fetched", async () => {
       const who = await field.account(fresh());
-      await field.service.call("POST", "/__dev/seed-drama", {
-        email: who.email,
-        episodes: 1,
-        shotsPerEpisode: 0,
-      });
+      await field.drama(who.email, 1, 0);
       const insecure = `http://127.0.0.1:${plain.address().port}/cover.svg`;
       const fault = field.front.fail("rewrite", LIST, {
         method: "GET",
@@ -184,11 +176,7 @@ describe("the web view's data", { timeout: 600000 }, () => {
 
     test("an image from the service over HTTPS loads", async () => {
       const who = await field.account(fresh());
-      await field.service.call("POST", "/__dev/seed-drama", {
-        email: who.email,
-        episodes: 1,
-        shotsPerEpisode: 0,
-      });
+      await field.drama(who.email, 1, 0);
       const win = await field.open({ token: who.token });
       const src = await win.until(
         "const i = $('.projects-page .cov-img'); return i && i.complete && i.naturalWidth > 0 && i.src",

@@ -35,34 +35,64 @@ const said = (target: EventTarget, origin: unknown) =>
 describe("a fetch the shell says failed for its certificate", () => {
   // When the shell's word comes relative to the rejection, and for which origin.
   test.each([
-    { name: "said before the rejection", before: API, after: null, kind: "certificate" },
-    { name: "said a moment after it", before: null, after: API, kind: "certificate" },
-    { name: "never said", before: null, after: null, kind: "unreachable" },
+    {
+      name: "said before the rejection",
+      before: API,
+      after: null,
+      probe: null,
+      kind: "certificate",
+    },
+    { name: "said a moment after it", before: null, after: API, probe: null, kind: "certificate" },
+    {
+      name: "said only of the bare probe (a preflight failed)",
+      before: null,
+      after: null,
+      probe: API,
+      kind: "certificate",
+    },
+    { name: "never said", before: null, after: null, probe: null, kind: "unreachable" },
     {
       name: "said of another origin",
       before: null,
       after: "https://cdn.example.com",
+      probe: "https://cdn.example.com",
       kind: "unreachable",
     },
-    { name: "said without an origin", before: null, after: 42, kind: "unreachable" },
-  ])("$name: $kind", async ({ before, after, kind }) => {
+    { name: "said without an origin", before: null, after: 42, probe: 42, kind: "unreachable" },
+  ])("$name: $kind", async ({ before, after, probe, kind }) => {
     const clock = fakeClock();
     const target = new EventTarget();
     const watch = watchCertificates(target, clock);
+    const probes: RequestInit[] = [];
     const fetch = fetchTellingCertificates(
-      async () => {
-        if (before !== null) said(target, before);
+      async (url, init) => {
+        if (url === `${API}/`) {
+          probes.push(init);
+          if (probe !== null) said(target, probe);
+        } else if (before !== null) said(target, before);
         throw new TypeError("Load failed");
       },
       watch,
       clock.now,
     );
-    const failed = fetch(`${API}/api/dramas`, {}).catch((error: unknown) => error);
+    const failed = fetch(`${API}/api/dramas`, {
+      headers: { authorization: "Bearer secret" },
+    }).catch((error: unknown) => error);
     await Promise.resolve();
     await Promise.resolve();
     if (after !== null) said(target, after);
-    clock.advance(HEARD_WITHIN_MS);
+    // Each wait for the shell's word runs out unless it was heard.
+    for (let step = 0; step < 10; step++) {
+      clock.advance(HEARD_WITHIN_MS);
+      await Promise.resolve();
+      await Promise.resolve();
+    }
     expect(classifyFetchError(await failed, true).kind).toBe(kind);
+    // A probe, when one is sent, carries nothing of the call.
+    for (const init of probes) {
+      expect(init.headers).toBeUndefined();
+      expect(init.credentials).toBe("omit");
+    }
   });
 
   test("a failure heard for an earlier request does not mark a later one", async () => {
@@ -77,8 +107,11 @@ describe("a fetch the shell says failed for its certificate", () => {
       clock.now,
     );
     const failed = fetch(`${API}/x`, {}).catch((error: unknown) => error);
-    await Promise.resolve();
-    clock.advance(HEARD_WITHIN_MS);
+    for (let step = 0; step < 10; step++) {
+      clock.advance(HEARD_WITHIN_MS);
+      await Promise.resolve();
+      await Promise.resolve();
+    }
     expect(classifyFetchError(await failed, true).kind).toBe("unreachable");
   });
 

@@ -73,6 +73,14 @@ export function fetchTellingCertificates(
       if (init.signal?.aborted) throw error;
       const origin = new URL(url, "http://invalid").origin;
       if (await watch.failedSince(origin, since)) throw new CertificateRejected();
+      // A call with a preflight fails in the preflight, which the shell does not see as the
+      // page's load: one bare request to the origin, without the call's headers or body and
+      // without credentials, lets it see the certificate.
+      const probedAt = now();
+      await fetch(`${origin}/`, { mode: "no-cors", credentials: "omit", cache: "no-store" }).catch(
+        () => undefined,
+      );
+      if (await watch.failedSince(origin, probedAt)) throw new CertificateRejected();
       throw error;
     }
   };

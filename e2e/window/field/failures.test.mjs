@@ -146,8 +146,8 @@ describe("every wait ends, every failure is said, everything recovers", { timeou
       fault: () => field.front.fail("hang", SCRIPT, { method: "POST", times: 1 }),
       act: async ({ win, line }) => {
         await win.session.type("textarea.script-editor", `\n${line}`);
-        // Leaving the editor saves it.
-        await win.click(".tab", "分镜板");
+        // Leaving the editor saves it; the script view stays, with its note.
+        await win.run("document.activeElement.blur(); return true");
       },
       says: "notSaved",
       usable: () => true,

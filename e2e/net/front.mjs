@@ -6,7 +6,12 @@
 // sends, per request, so tests can say which bytes went over the wire.
 import http from "node:http";
 import http2 from "node:http2";
+import { constants } from "node:crypto";
 import tls from "node:tls";
+
+// No session tickets: a client resuming an earlier session would skip the certificate that
+// a test has just changed.
+const NO_RESUMPTION = constants.SSL_OP_NO_TICKET;
 
 // Hop-by-hop headers: meaningful on one connection only, and forbidden in HTTP/2.
 const HOP = new Set([
@@ -30,12 +35,12 @@ export async function startFront({ servicePort, certificate, port = 0 }) {
   const faults = [];
   const log = []; // { method, path, status, bytes, version, fault }
   const held = new Set(); // requests kept open on purpose, released at close
-  let context = tls.createSecureContext({ key: certificate.key, cert: certificate.cert });
+  const contextOf = ({ key, cert }) => ({ key, cert, secureOptions: NO_RESUMPTION });
+  let context = tls.createSecureContext(contextOf(certificate));
 
   const server = http2.createSecureServer({
     allowHTTP1: true,
-    key: certificate.key,
-    cert: certificate.cert,
+    ...contextOf(certificate),
     SNICallback: (_name, done) => done(null, context),
   });
   const sockets = new Set();
@@ -176,7 +181,9 @@ export async function startFront({ servicePort, certificate, port = 0 }) {
     },
     /** Presents `certificate` to every new connection, and drops the open ones. */
     present(certificate) {
-      context = tls.createSecureContext({ key: certificate.key, cert: certificate.cert });
+      context = tls.createSecureContext(contextOf(certificate));
+      // A client that names an IP address sends no server name: the default context too.
+      server.setSecureContext(contextOf(certificate));
       this.dropConnections();
     },
     dropConnections() {

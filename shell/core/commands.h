@@ -22,7 +22,7 @@ struct CommandEnv {
   std::string session_file_key;
   // Called at sign-out (`clear_token`), on whatever thread runs the command: the platform
   // layer forgets what the web view cached for the person.
-  std::function<void()> signed_out;
+  std::function<void()> signed_out = {};
 };
 
 struct Command {

@@ -91,9 +91,11 @@ const CERTIFICATE_WORDS = /certificate|\bTLS\b|\bSSL\b|\bCERT_/i;
 
 /** What a rejected fetch means; a fetch rejects with a TypeError whose words are the engine's. */
 export function classifyFetchError(error: unknown, online: boolean): RequestFailure {
-  if (!online) return new RequestFailure("offline");
+  // A certificate named by the engine or the shell is the reason whatever the engine
+  // believes of the network.
   const words = error instanceof Error ? error.message : String(error);
-  return new RequestFailure(CERTIFICATE_WORDS.test(words) ? "certificate" : "unreachable");
+  if (CERTIFICATE_WORDS.test(words)) return new RequestFailure("certificate");
+  return new RequestFailure(online ? "unreachable" : "offline");
 }
 
 /** The timers a request's waits run on; the page's own in the page, fake ones in tests. */

@@ -2,6 +2,7 @@ import { describe, expect, test } from "vitest";
 import { classifyFetchError } from "./network";
 import {
   CERTIFICATE_EVENT,
+  CertificateRejected,
   HEARD_WITHIN_MS,
   fetchTellingCertificates,
   watchCertificates,
@@ -124,5 +125,17 @@ describe("a fetch the shell says failed for its certificate", () => {
       clock.now,
     );
     await expect(fetch(`${API}/x`, {})).resolves.toBe(answer);
+  });
+});
+
+describe("the reason of a fetch that failed", () => {
+  test.each([
+    { words: "Load failed", online: true, kind: "unreachable" },
+    { words: "Load failed", online: false, kind: "offline" },
+    { words: new CertificateRejected().message, online: true, kind: "certificate" },
+    // The engine's view of the network (none but loopback) does not hide a bad certificate.
+    { words: new CertificateRejected().message, online: false, kind: "certificate" },
+  ])("$words, online $online: $kind", ({ words, online, kind }) => {
+    expect(classifyFetchError(new TypeError(words), online).kind).toBe(kind);
   });
 });

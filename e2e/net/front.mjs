@@ -43,11 +43,21 @@ export async function startFront({ servicePort, certificate, port = 0 }) {
     ...contextOf(certificate),
     SNICallback: (_name, done) => done(null, context),
   });
+  // Every connection from its first byte, so one still in its handshake is dropped too. A
+  // connection the front breaks on purpose, or a client gives up, is no error of the front's.
   const sockets = new Set();
-  server.on("secureConnection", (socket) => {
+  const rawByPort = new Map(); // the client's port → its TCP socket, under the TLS one
+  server.on("connection", (socket) => {
     sockets.add(socket);
-    socket.once("close", () => sockets.delete(socket));
+    const port = socket.remotePort;
+    rawByPort.set(port, socket);
+    socket.on("error", () => {});
+    socket.once("close", () => {
+      sockets.delete(socket);
+      if (rawByPort.get(port) === socket) rawByPort.delete(port);
+    });
   });
+  server.on("stream", (stream) => stream.on("error", () => {}));
   // A client that gives up on a bad certificate is no error of the front's.
   server.on("tlsClientError", () => {});
   server.on("sessionError", () => {});
@@ -86,12 +96,16 @@ export async function startFront({ servicePort, certificate, port = 0 }) {
       res.stream.close(http2.constants.NGHTTP2_INTERNAL_ERROR);
       return;
     }
-    // A TCP reset: the connection, with every request on it, ends without a goodbye.
+    // A TCP reset: the connection, with every request on it, ends without a goodbye. Only the
+    // TCP socket under the TLS one can be reset.
     const socket = req.httpVersion === "2.0" ? req.stream.session.socket : req.socket;
-    socket.resetAndDestroy();
+    const raw = rawByPort.get(socket.remotePort);
+    if (raw) raw.resetAndDestroy();
+    else socket.destroy();
   };
 
   server.on("request", (req, res) => {
+    res.on("error", () => {});
     const path = req.url;
     const entry = {
       method: req.method,

@@ -15,6 +15,7 @@ import { createInterface } from "node:readline";
 import { join } from "node:path";
 import { BENCH_BUILD, MINIMAL, PAGES, ROUNDS, freshHome, orderFor, sleep } from "./lib/env.mjs";
 import { SERVICE_URL, accountWithDrama, startService } from "./lib/service.mjs";
+import { writeThemeAnimations } from "./lib/theme-animations.mjs";
 import { treeOf } from "./lib/procs.mjs";
 import {
   caretTicks,
@@ -178,6 +179,7 @@ async function ourSide(counted, account, side) {
 }
 
 // Image jobs never finish: the service runs 1,000 times slower than real time.
+writeThemeAnimations(PAGES);
 const service = await startService({ speed: 0.001 });
 try {
   const account = await accountWithDrama({ episodes: 1, shotsPerEpisode: 24 });

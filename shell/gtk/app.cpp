@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app_context.h"
+#include "bridge_glue.h"
 #include "build_settings.h"
 #include "menu.h"
 #include "painting.h"
@@ -110,6 +111,15 @@ void run(int argc, char** argv) {
                  (error ? error->message : "unknown error"));
   }
   const int status = g_application_run(G_APPLICATION(app), 0, nullptr);
+  // What the page had the shell write (its last draft, a cleared token) reaches the disk
+  // before the program ends, within what is left of the quit's bound.
+  const auto now = QuitFlow::Clock::now();
+  if (!finish_bridge_commands(now)) {
+    g_message("waiting for the page's last writes to reach the disk");
+    if (!finish_bridge_commands(quit.ending() ? quit.deadline() : now + kQuitWaitLimit)) {
+      g_message("the disk did not finish the page's last writes in time");
+    }
+  }
   g_object_unref(app);
   std::exit(status);
 }

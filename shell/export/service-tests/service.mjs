@@ -1,15 +1,11 @@
 // The local service for the exporter's tests: started on the port the test build of
 // plotloom-export was given, with an account, a drama and a session file for the exporter.
-import { spawn } from "node:child_process";
 import { mkdtempSync, mkdirSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
-import { fileURLToPath } from "node:url";
+import { join } from "node:path";
+import { callService, startLocalService } from "../../../localservice/harness/service.mjs";
 import { loopback, ports } from "../../../scripts/ports.mjs";
-
-const here = dirname(fileURLToPath(import.meta.url));
-const serviceDir = join(here, "../../../localservice");
 
 export const port = Number(process.env.EXPORT_PORT ?? ports.exportService);
 export const origin = loopback(port);
@@ -25,31 +21,13 @@ export async function until(what, check, timeoutMs = 20000) {
   }
 }
 
+/** The service on the exporter's port: `ready` settles once it listens. */
 export function startService() {
-  const child = spawn(
-    process.execPath,
-    ["--import", "tsx", "src/main.ts", "--port", String(port), "--db", ":memory:"].concat([
-      "--speed",
-      "1000",
-      "--dev-controls",
-    ]),
-    { cwd: serviceDir, stdio: ["ignore", "pipe", "inherit"] },
-  );
-  let output = "";
-  const ready = new Promise((resolve, reject) => {
-    child.stdout.on("data", (chunk) => {
-      output += chunk;
-      if (output.includes("localservice listening on")) resolve();
-    });
-    child.on("exit", (code) => reject(new Error(`the service ended (${code}): ${output}`)));
-  });
-  const stop = () =>
-    new Promise((resolve) => {
-      if (child.exitCode !== null) return resolve();
-      child.once("exit", resolve);
-      child.kill("SIGTERM");
-    });
-  return { ready, stop };
+  const started = startLocalService({ port, speed: 1000 });
+  return {
+    ready: started.then(() => {}),
+    stop: async () => (await started).stop(),
+  };
 }
 
 /** A server on the service's port that accepts connections and drops them at once. */
@@ -64,16 +42,7 @@ export async function startDroppingServer() {
   return { connections: () => connections, stop: () => new Promise((r) => server.close(r)) };
 }
 
-export async function call(method, path, body, token) {
-  const headers = { "content-type": "application/json" };
-  if (token) headers.authorization = `Bearer ${token}`;
-  const response = await fetch(origin + path, {
-    method,
-    headers,
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  return response.json();
-}
+export const call = (method, path, body, token) => callService(origin, method, path, body, token);
 
 async function ok(method, path, body, token) {
   const answer = await call(method, path, body, token);

@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
 .PHONY: run test deps build install package format format-check \
-        test-shell test-window test-look test-install test-service test-ui test-e2e test-export \
+        test-shell test-window test-look test-field test-install test-service test-ui test-e2e test-export \
         bench fuzz
 
 run: build
@@ -40,6 +40,8 @@ test-install:
 	scripts/test-install
 test-look:
 	scripts/test-look
+test-field:
+	scripts/test-field
 test-service:
 	npm --prefix localservice test
 test-ui:

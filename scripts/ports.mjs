@@ -14,6 +14,8 @@ export const ports = {
   e2eService: 8797,
   /** The browser tests' static server of the built UI. */
   e2eApp: 8798,
+  /** The field suite's service address behind TLS and the network relay (scripts/test-field). */
+  fieldApi: 8790,
   /** The exporter tests' service (scripts/test-export). */
   exportService: 8798,
 };

@@ -1,6 +1,7 @@
 /// <reference types="vitest/config" />
 import { defineConfig } from "vite";
 import { loopback, ports } from "../scripts/ports.mjs";
+import { imagePolicy } from "./image-policy.mjs";
 
 // The service's origin is fixed at build time; the shell reads no settings at run time.
 const apiBaseUrl = process.env.API_BASE_URL || loopback(ports.service);
@@ -12,6 +13,7 @@ export default defineConfig({
     __API_BASE_URL__: JSON.stringify(apiBaseUrl),
   },
   plugins: [
+    imagePolicy(apiBaseUrl),
     {
       // The connection to the service is opened while the page starts and the person types,
       // so signing in does not wait for it. Anonymous, as the page's fetches to it are.

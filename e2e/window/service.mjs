@@ -3,6 +3,6 @@
 // background work sped up.
 import { startLocalService } from "../../localservice/harness/service.mjs";
 
-export function startService(port) {
-  return startLocalService({ port, speed: 50, echo: false });
+export function startService(port, extraArgs = []) {
+  return startLocalService({ port, speed: 50, echo: false, extraArgs });
 }

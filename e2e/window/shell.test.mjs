@@ -3,7 +3,7 @@
 // Run by scripts/test-window, which builds the executable and sets PLOTLOOM_BINARY and
 // SESSION_FILE_KEY.
 import assert from "node:assert/strict";
-import { readFileSync, rmSync, statSync, existsSync } from "node:fs";
+import { readFileSync, readdirSync, rmSync, statSync, existsSync } from "node:fs";
 import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
 import { join } from "node:path";
@@ -221,7 +221,13 @@ describe("main window", { timeout: 90000 }, () => {
     assert.equal(channel, "undefined");
 
     assert.equal(readFileSync(sessionFile, "latin1"), before);
-    assert.equal(existsSync(join(home, "cache", "com.velquar.plotloom")), false);
+    // The program's cache folder holds the web view's own folders and no shot image.
+    const cacheFolder = join(home, "cache", "com.velquar.plotloom");
+    const cached = existsSync(cacheFolder) ? readdirSync(cacheFolder) : [];
+    assert.deepEqual(
+      cached.filter((name) => !["web-cache", "web-page-data"].includes(name)),
+      [],
+    );
   });
 
   test("an error trace through the bridge's page script points at that file's lines", async () => {

@@ -93,11 +93,14 @@ export class Driver {
     return value;
   }
 
-  // Launches the window; it opens on its entry page.
-  async newSession(binary) {
+  // Launches the window; it opens on its entry page. `browserOptions` adds the driver's
+  // own options (e.g. `certificates`: the hosts whose certificate the window trusts).
+  async newSession(binary, browserOptions = {}) {
     const value = await this.request("POST", "/session", {
       capabilities: {
-        alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation"] } },
+        alwaysMatch: {
+          "webkitgtk:browserOptions": { binary, args: ["--automation"], ...browserOptions },
+        },
       },
     });
     return new Session(this, value.sessionId);

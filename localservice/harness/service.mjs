@@ -33,7 +33,8 @@ export async function callService(url, method, path, body, token) {
 /**
  * Starts the service on `port` (0: a free one) and answers once it listens:
  * `{ child, url, call, latestCode, output, stop }`. `speed` speeds its background work up;
- * `echo` passes its standard error through (else it is only kept for a failure's message).
+ * `echo` passes its standard error through (else it is only kept for a failure's message);
+ * `extraArgs` are further options of the service's own (e.g. `--trusted-front`).
  */
 export async function startLocalService({
   port = 0,
@@ -41,10 +42,12 @@ export async function startLocalService({
   speed,
   echo = true,
   timeoutMs = 60000,
+  extraArgs = [],
 } = {}) {
   const args = ["--import", "tsx", "src/main.ts", "--port", String(port), "--db", db];
   args.push("--dev-controls");
   if (speed !== undefined) args.push("--speed", String(speed));
+  args.push(...extraArgs);
   const child = spawn(process.execPath, args, {
     cwd: serviceDir,
     stdio: ["ignore", "pipe", echo ? "inherit" : "pipe"],

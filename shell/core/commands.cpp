@@ -48,6 +48,8 @@ const std::vector<Command>& command_table() {
       {"clear_token",
        {},
        [](const CommandEnv& env, const auto&) {
+         // The cache goes even when the file could not: the person meant to sign out.
+         if (env.signed_out) env.signed_out();
          return to_command_result(token_store(env).clear_token());
        }},
       {"cache_image",

@@ -20,6 +20,9 @@ using CommandResult = Result<nlohmann::json>;
 struct CommandEnv {
   UserFolders folders;
   std::string session_file_key;
+  // Called at sign-out (`clear_token`), on whatever thread runs the command: the platform
+  // layer forgets what the web view cached for the person.
+  std::function<void()> signed_out = {};
 };
 
 struct Command {

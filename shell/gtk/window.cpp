@@ -2,9 +2,13 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
+#include <memory>
+
 #include "bridge_glue.h"
 #include "build_settings.h"
 #include "context_menu_glue.h"
+#include "certificate_watch.h"
 #include "engine_features.h"
 #include "menu.h"
 #include "navigation_glue.h"
@@ -12,6 +16,7 @@
 #include "product.h"
 #include "scheme_handler.h"
 #include "script_dialogs.h"
+#include "web_data.h"
 #include "window_sight_glue.h"
 #include "window_state.h"
 
@@ -64,6 +69,21 @@ void paint_page_background(GtkWidget* window, WebKitWebView* view) {
   gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window), GTK_STYLE_PROVIDER(css),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
+// Clears the context's web cache on the main thread, from whichever thread signs out; the
+// returned function keeps the context alive as long as it lives.
+std::function<void()> sign_out_clears_cache(WebKitWebContext* web_context) {
+  std::shared_ptr<WebKitWebContext> held(WEBKIT_WEB_CONTEXT(g_object_ref(web_context)),
+                                         [](WebKitWebContext* c) { g_object_unref(c); });
+  return [held] {
+    g_main_context_invoke(
+        nullptr,
+        [](gpointer c) {
+          clear_web_cache(static_cast<WebKitWebContext*>(c));
+          g_object_unref(c);
+          return G_SOURCE_REMOVE;
+        },
+        g_object_ref(held.get()));
+  };
 }
 
 // A page (or the driver) closing the view closes the window, and with it the application.
@@ -74,18 +94,19 @@ void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WID
 void create_main_window(GtkApplication* app, const AppContext& context, bool automation,
                         bool composited, QuitPath& quit) {
   const AppConfig& config = context.config;
-  // Nothing of the page outlives the run except what the native commands store.
-  WebKitWebContext* web_context = webkit_web_context_new_ephemeral();
+  // Of the page's data only the HTTP cache outlives the run (beside what the commands store).
+  WebKitWebContext* web_context = create_web_context(user_folders());
   webkit_web_context_set_automation_allowed(web_context, automation);
   register_asset_scheme(web_context, config.scheme.c_str(), *context.assets);
 
-  auto* state =
-      new WindowState(Bridge(context.invoke_key, config.app_origin,
-                             CommandEnv{user_folders(), context.session_file_key},
-                             [](std::string_view line) {
-                               g_debug("%.*s", static_cast<int>(line.size()), line.data());
-                             }),
-                      config.app_origin);
+  auto* state = new WindowState(
+      Bridge(
+          context.invoke_key, config.app_origin,
+          CommandEnv{user_folders(), context.session_file_key, sign_out_clears_cache(web_context)},
+          [](std::string_view line) {
+            g_debug("%.*s", static_cast<int>(line.size()), line.data());
+          }),
+      config.app_origin);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   // The bridge answers through the content manager, so the state lives exactly as long.
   g_object_weak_ref(
@@ -106,6 +127,7 @@ void create_main_window(GtkApplication* app, const AppContext& context, bool aut
   }
   install_context_menu(view);
   install_navigation_policy(view, *state);
+  watch_certificate_failures(view);
   g_object_unref(content);  // the view holds both from here on
   g_object_unref(web_context);
 

@@ -313,5 +313,24 @@ TEST(AppContext, WindowIconIsTheRenderedTile) {
   EXPECT_EQ(alpha(2, kWindowIconSize / 2), 255);
 }
 
+// Signing out tells the platform layer, so it can forget the web cache, also when the
+// session file could not be removed: the person meant to sign out either way.
+TEST(SignOutTest, ClearTokenCallsTheSignedOutHookWhetherOrNotTheFileGoes) {
+  for (const bool file_in_the_way : {false, true}) {
+    TempFolder home;
+    int calls = 0;
+    CommandEnv env{home.user_folders(), kKey, [&calls] { calls += 1; }};
+    if (file_in_the_way) {
+      fs::create_directories(fs::path(app_folder(home.user_folders().data)) / "session.dat" / "x");
+    }
+    const auto answer = dispatch_command(env, "clear_token", json::object());
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->ok(), !file_in_the_way);
+    EXPECT_EQ(calls, 1) << "file in the way: " << file_in_the_way;
+    EXPECT_TRUE(dispatch_command(env, "load_token", json::object()).has_value());
+    EXPECT_EQ(calls, 1) << "only sign-out calls it";
+  }
+}
+
 }  // namespace
 }  // namespace plotloom

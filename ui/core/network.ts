@@ -6,6 +6,8 @@
 // request can fail without an answer becomes a `RequestFailure` whose `kind`
 // says why, with the reason in plain Chinese as its message.
 
+import { fetchTellingCertificates, watchCertificates } from "./shellCertificates";
+
 /** Why a request ended without the service's answer. */
 export type FailureKind =
   /** The service did not begin to answer within the wait. */
@@ -99,9 +101,11 @@ export function isLoopbackUrl(url: string): boolean {
 
 /** What a rejected fetch means; a fetch rejects with a TypeError whose words are the engine's. */
 export function classifyFetchError(error: unknown, online: boolean): RequestFailure {
-  if (!online) return new RequestFailure("offline");
+  // A certificate named by the engine or the shell is the reason whatever the engine
+  // believes of the network.
   const words = error instanceof Error ? error.message : String(error);
-  return new RequestFailure(CERTIFICATE_WORDS.test(words) ? "certificate" : "unreachable");
+  if (CERTIFICATE_WORDS.test(words)) return new RequestFailure("certificate");
+  return new RequestFailure(online ? "unreachable" : "offline");
 }
 
 /** The timers a request's waits run on; the page's own in the page, fake ones in tests. */
@@ -122,8 +126,17 @@ export interface Transport {
   online: () => boolean;
 }
 
+const pageClock = {
+  now: () => performance.now(),
+  setTimeout: (fn: () => void, ms: number) => globalThis.setTimeout(fn, ms),
+};
+
 export const browserTransport: Transport = {
-  fetch: (url, init) => globalThis.fetch(url, init),
+  fetch: fetchTellingCertificates(
+    (url, init) => globalThis.fetch(url, init),
+    watchCertificates(typeof window === "undefined" ? undefined : window, pageClock),
+    pageClock.now,
+  ),
   timer: browserTimer,
   online: () => (typeof navigator === "undefined" ? true : navigator.onLine !== false),
 };

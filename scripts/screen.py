@@ -2,9 +2,10 @@
 """The X screen in DISPLAY as a picture, for scripts that check a window without a driver.
 
   screen.py shot OUT.png           saves the whole screen
-  screen.py painted OUT.png        saves it and exits 0 only when the top-left 1100 x 700 (the
-                                   window's minimum size) shows the theme's background and
-                                   something drawn on it: a page, not an empty or light window
+  screen.py painted OUT.png        saves it and exits 0 only when the page area of a window at
+                                   the top left (its minimum size, 1100 x 700, below the menu
+                                   bar) shows the theme's background and something drawn on it:
+                                   a page, not an empty or light window
   screen.py settled OUT.png        waits (up to 60 s) until the screen is painted and two shots
                                    in a row agree, then saves the last one; exit 1 if it never is
   screen.py differ A.png B.png     prints the share of pixels (0..1) that differ by more than
@@ -24,6 +25,7 @@ from gi.repository import Gdk, GdkPixbuf  # noqa: E402
 THEME_BACKGROUND = (0x0C, 0x0D, 0x10)  # --bg in ui/styles/theme.css
 NEAR = 24  # per channel: anti-aliasing and colour management move pixels this much at most
 AREA = (1100, 700)
+MENU_BAR = 60  # GTK's menu bar and a margin: drawn before the page is
 STILL = 0.001  # a blinking caret, not a page still being laid out
 
 
@@ -34,11 +36,11 @@ def screen():
     return Gdk.pixbuf_get_from_window(root, 0, 0, root.get_width(), root.get_height())
 
 
-def pixels(pixbuf, width, height):
-    """Yields (r, g, b) of the top-left width x height."""
+def pixels(pixbuf, width, height, top=0):
+    """Yields (r, g, b) of the rows top..height-1, columns 0..width-1."""
     data = pixbuf.get_pixels()
     stride, step = pixbuf.get_rowstride(), pixbuf.get_n_channels()
-    for y in range(height):
+    for y in range(top, height):
         row = y * stride
         for x in range(width):
             i = row + x * step
@@ -51,8 +53,10 @@ def near(a, b):
 
 def painted(pixbuf):
     width, height = min(AREA[0], pixbuf.get_width()), min(AREA[1], pixbuf.get_height())
-    total = width * height
-    background = sum(1 for p in pixels(pixbuf, width, height) if near(p, THEME_BACKGROUND))
+    total = width * (height - MENU_BAR)
+    background = sum(
+        1 for p in pixels(pixbuf, width, height, MENU_BAR) if near(p, THEME_BACKGROUND)
+    )
     # Mostly the dark ground, and not only that: text and controls on it.
     return background > total // 2 and background < total - total // 200
 

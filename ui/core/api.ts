@@ -153,15 +153,28 @@ export function onBeforeQuit(handler: () => unknown): () => void {
   return typeof register === "function" ? register(handler) : () => {};
 }
 
+/**
+ * The three draft calls, for whatever names a draft: a `DraftKey` at the shell,
+ * an episode's draft name inside one drama's workspace.
+ */
+export interface DraftCalls<Key> {
+  /** The draft kept under `key`, or null when there is none or it cannot be read. */
+  load(key: Key): Promise<StoredDraft | null>;
+  /** True once the text is on disk. */
+  save(key: Key, text: string): Promise<boolean>;
+  clear(key: Key): Promise<void>;
+}
+
 /** What the shell keeps for an open drama: its drafts on disk, and the wait before quitting. */
 export interface ShellKeeping {
-  loadDraft: typeof loadDraft;
-  saveDraft: typeof saveDraft;
-  clearDraft: typeof clearDraft;
+  drafts: DraftCalls<DraftKey>;
   onBeforeQuit: typeof onBeforeQuit;
 }
 
-export const shellKeeping: ShellKeeping = { loadDraft, saveDraft, clearDraft, onBeforeQuit };
+export const shellKeeping: ShellKeeping = {
+  drafts: { load: loadDraft, save: saveDraft, clear: clearDraft },
+  onBeforeQuit,
+};
 
 type Method = "GET" | "POST";
 

@@ -1,16 +1,20 @@
 // Every periodic activity of a screen (the workspace's drama and image polls,
 // the gallery's cover poll) runs under a key in a scheduler the screen owns,
-// so that leaving it stops all of them at once. Timers come from an injected
-// clock, so tests drive them with fake time.
+// so that leaving it stops all of them at once. Timers, periodic and one-shot,
+// come from an injected clock, so tests drive them with fake time.
 
 export interface Clock {
   setInterval(fn: () => void, ms: number): unknown;
   clearInterval(handle: unknown): void;
+  setTimeout(fn: () => void, ms: number): unknown;
+  clearTimeout(handle: unknown): void;
 }
 
 export const browserClock: Clock = {
   setInterval: (fn, ms) => globalThis.setInterval(fn, ms),
   clearInterval: (handle) => globalThis.clearInterval(handle as ReturnType<typeof setInterval>),
+  setTimeout: (fn, ms) => globalThis.setTimeout(fn, ms),
+  clearTimeout: (handle) => globalThis.clearTimeout(handle as ReturnType<typeof setTimeout>),
 };
 
 /** What a tick sees of its own poll: `active` turns false once it is stopped or replaced. */

@@ -24,6 +24,8 @@ function setup() {
   const clock: Clock = {
     setInterval: vi.fn((tick: () => void, ms: number) => setInterval(tick, ms)),
     clearInterval: vi.fn((handle: unknown) => clearInterval(handle as number)),
+    setTimeout: (fn: () => void, ms: number) => setTimeout(fn, ms),
+    clearTimeout: (handle: unknown) => clearTimeout(handle as number),
   };
   const states: GalleryState[] = [];
   const store = new GalleryStore({ list, clock });

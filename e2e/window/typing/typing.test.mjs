@@ -2,7 +2,7 @@
 // a line typed at the end of a screenplay in the raw-text editor, then the window left the
 // ways people leave it. Run by scripts/test-look (the UI built for LOOK_SERVICE_PORT).
 import assert from "node:assert/strict";
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, test } from "node:test";
@@ -157,6 +157,94 @@ describe("nothing typed is lost", { timeout: 600000 }, () => {
       await screenshot(again.session, "typing-unsaved-draft");
     } finally {
       await again.driver.stop();
+    }
+  });
+
+  test("a regenerate keeps the edit it replaced on disk, offered back until restored by a save", async () => {
+    const home = profile();
+    const { driver, session, run, until } = await openEditor(home);
+    const line = "【重新生成之前亲手写的一行】";
+    const previousFile = join(
+      home.env.XDG_DATA_HOME,
+      "com.velquar.plotloom",
+      "drafts",
+      encodeURIComponent(EMAIL),
+      String(dramaId),
+      `${episodes[0].id}.previous.txt`,
+    );
+    const editorText = () => run("return document.querySelector(arguments[0])?.value", EDITOR);
+    try {
+      await session.type(EDITOR, line);
+      // The click leaves the editor (its text is saved) and regenerates at once.
+      await session.click("//button[normalize-space()='重新生成']");
+      await until(
+        async () => !(await editorText())?.includes(line) && (await editorText()) !== "",
+        "the generated screenplay in the editor",
+      );
+      const note = await until(
+        () => run("return document.querySelector('.script-note.previous')?.textContent"),
+        "the offer of the previous version",
+      );
+      assert.match(note, /^本集剧本在 \d\d:\d\d 换成了服务端的新版本,之前的版本保留在本机。/);
+      assert.ok(readFileSync(previousFile, "utf8").endsWith(line), previousFile);
+      await screenshot(session, "typing-previous-version");
+
+      await session.click("//button[normalize-space()='恢复之前的版本']");
+      await until(
+        async () => (await storedScript(episodes[0])).endsWith(line),
+        "the restored text",
+      );
+      assert.ok((await editorText()).endsWith(line));
+      await until(
+        () => run("return !document.querySelector('.script-note.previous')"),
+        "the offer to go",
+      );
+      await until(() => !existsSync(previousFile), "the previous version's file to go");
+    } finally {
+      await driver.stop();
+    }
+  });
+
+  test("a save without an answer holds no later one back, and its late arrival leaves the newest text", async () => {
+    const { driver, session, until } = await openEditor(profile());
+    const first = "【没有应答时写的一行】";
+    const second = "【之后接着写的一行】";
+    const savePath = `/api/dramas/episodes/${episodes[0].id}/script`;
+    const savesSeen = async () =>
+      (await service.call("GET", "/__dev/requests")).requests.filter(
+        (r) => r.method === "POST" && r.path === savePath,
+      ).length;
+    try {
+      await service.call("DELETE", "/__dev/requests");
+      // The first save reaches the service only after the page has given it up, and is
+      // stored then, over the newer text.
+      await service.call("POST", "/__dev/faults", {
+        op: "drama.saveScript",
+        kind: "delay",
+        ms: 20000,
+        times: 1,
+      });
+      await session.type(EDITOR, first);
+      await session.click(".sb-title"); // the editor's blur saves
+      const message = await until(() => session.request("GET", "/alert/text"), "the message");
+      assert.match(message, /没有保存到服务端\(服务端没有应答\)/);
+      await session.request("POST", "/alert/accept", {});
+
+      await session.type(EDITOR, second);
+      await session.click(".sb-title");
+      await until(
+        async () => (await storedScript(episodes[0])).endsWith(first + second),
+        "the later save on the service while the first is still out",
+      );
+      // The late answer of the first sends the newest text again.
+      await waitFor(
+        async () =>
+          (await savesSeen()) >= 3 && (await storedScript(episodes[0])).endsWith(first + second),
+        { what: "the newest text stored again after the late one", timeoutMs: 45000 },
+      );
+    } finally {
+      await service.call("DELETE", "/__dev/faults");
+      await driver.stop();
     }
   });
 

@@ -44,7 +44,8 @@ function Workspace(props: DramaWorkspaceProps) {
       api,
       onBalance: (value) => callbacks.current.onBalance(value),
       onBack: () => callbacks.current.onBack(),
-      drafts: keeping && shellDrafts(keeping, id, () => callbacks.current.draftOwner ?? "default"),
+      drafts:
+        keeping && shellDrafts(keeping.drafts, id, () => callbacks.current.draftOwner ?? "default"),
       beforeQuit: keeping?.onBeforeQuit,
     }),
   );

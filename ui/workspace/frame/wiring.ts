@@ -1,25 +1,32 @@
 // The workspace store with every feature action wired in: the one place that
 // knows which folder answers which of the core's needs.
 
-import type { Id, ShellKeeping } from "../../core/api";
+import type { DraftCalls, DraftKey, Id } from "../../core/api";
 import { startAllImages } from "../images/imageJobs";
-import type { DraftStorage } from "../model/scriptSaves";
 import { WorkspaceStore, type WorkspaceDeps, type WorkspaceFeatures } from "../model/store";
 import { loadCharacters } from "../people/characters";
-import { loadScript } from "../script/screenplay";
+import { keepScreenplays } from "../script/keeping/screenplays";
 
-export const workspaceFeatures: WorkspaceFeatures = { loadScript, loadCharacters, startAllImages };
+export const workspaceFeatures: WorkspaceFeatures = {
+  keepScreenplays,
+  loadCharacters,
+  startAllImages,
+};
 
 export function createWorkspaceStore(deps: Omit<WorkspaceDeps, "features">): WorkspaceStore {
   return new WorkspaceStore({ ...deps, features: workspaceFeatures });
 }
 
-/** The shell's draft store for one drama, under the account `owner` names at each call. */
-export function shellDrafts(keeping: ShellKeeping, dramaId: Id, owner: () => string): DraftStorage {
+/** The shell's drafts of one drama, by draft name, under the account `owner` names at each call. */
+export function shellDrafts(
+  drafts: DraftCalls<DraftKey>,
+  dramaId: Id,
+  owner: () => string,
+): DraftCalls<Id> {
   const key = (episodeId: Id) => ({ account: owner(), dramaId, episodeId });
   return {
-    load: (episodeId) => keeping.loadDraft(key(episodeId)),
-    save: (episodeId, text) => keeping.saveDraft(key(episodeId), text),
-    clear: (episodeId) => keeping.clearDraft(key(episodeId)),
+    load: (name) => drafts.load(key(name)),
+    save: (name, text) => drafts.save(key(name), text),
+    clear: (name) => drafts.clear(key(name)),
   };
 }

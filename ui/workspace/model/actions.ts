@@ -29,7 +29,7 @@ export function clickTab(store: WorkspaceStore, view: View): void {
     store.fetchCharactersIfEmpty();
   }
   store.setView(view);
-  if (view === "script") void store.features.loadScript(store);
+  if (view === "script") store.screenplays.open();
 }
 
 export const ACTIONS = {

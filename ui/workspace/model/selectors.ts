@@ -1,7 +1,7 @@
 // Values derived from the workspace state. Pure, so components and actions
 // compute them from whichever state they hold.
 
-import type { UnsavedNote, WorkspaceState } from "./state";
+import type { PreviousScript, UnsavedNote, WorkspaceState } from "./state";
 import {
   idKey,
   shotKey,
@@ -59,6 +59,12 @@ export function doneCount(state: WorkspaceState): number {
 export function currentScriptNote(state: WorkspaceState): UnsavedNote | undefined {
   const episode = currentEpisode(state);
   return episode && state.scriptNotes[idKey(episode.id)];
+}
+
+/** The current episode's text from before the service's replaced it, while offered back. */
+export function currentPreviousScript(state: WorkspaceState): PreviousScript | undefined {
+  const episode = currentEpisode(state);
+  return episode && state.previousScripts[idKey(episode.id)];
 }
 
 /** "第 1 集" stands in for an episode without a title in the crumb and the script view. */

@@ -15,6 +15,14 @@ export interface UnsavedNote {
   failed: boolean;
   /** It came back from a draft on disk when the episode was opened. */
   restored: boolean;
+  /** Its last draft could not be written to disk (present only then). */
+  unwritten?: true;
+}
+
+/** An episode's text from before the service's replaced it, kept on disk and offered back. */
+export interface PreviousScript {
+  /** When it was replaced, in ms since the epoch. */
+  since: number;
 }
 
 export interface WorkspaceState {
@@ -43,6 +51,8 @@ export interface WorkspaceState {
   scriptLoad: ScriptLoad;
   /** `idKey(episode id)` → what is said of its text the service does not hold yet. */
   scriptNotes: Readonly<Record<string, UnsavedNote>>;
+  /** `idKey(episode id)` → the text before the service's replaced it, until the next edit. */
+  previousScripts: Readonly<Record<string, PreviousScript>>;
   splitting: boolean;
   extracting: boolean;
   /** `idKey(episode id)` of the episodes marked as just arrived. */
@@ -79,6 +89,7 @@ export function initialState(): WorkspaceState {
     scriptEditing: false,
     scriptLoad: "idle",
     scriptNotes: {},
+    previousScripts: {},
     splitting: false,
     extracting: false,
     arrivedEpisodes: new Set(),

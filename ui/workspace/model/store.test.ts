@@ -17,6 +17,8 @@ function dramaOf(episodes: EpisodeRecord[], extra: Partial<DramaRecord> = {}) {
   return { ok: true, drama: { id: 9, title: "剧", episodes, ...extra } };
 }
 
+const keepScreenplays = () => ({ open: vi.fn(), leave: vi.fn(), flush: async () => {} });
+
 function setup() {
   const service = scriptedApi();
   const alerts: string[] = [];
@@ -28,7 +30,7 @@ function setup() {
     clock: browserClock,
     alert: (m) => alerts.push(m),
     onBalance: (b) => balances.push(b),
-    features: { loadCharacters, loadScript: vi.fn(), startAllImages: vi.fn() },
+    features: { loadCharacters, keepScreenplays, startAllImages: vi.fn() },
   });
   return { service, store, alerts, balances, loadCharacters };
 }
@@ -288,10 +290,10 @@ describe("leaving", () => {
 });
 
 describe("wiring", () => {
-  it.each(["loadScript", "loadCharacters", "startAllImages"])(
-    "a store without the feature action %s cannot be made",
+  it.each(["keepScreenplays", "loadCharacters", "startAllImages"])(
+    "a store without the feature %s cannot be made",
     (missing) => {
-      const features = { loadScript: vi.fn(), loadCharacters: vi.fn(), startAllImages: vi.fn() };
+      const features = { keepScreenplays, loadCharacters: vi.fn(), startAllImages: vi.fn() };
       delete (features as Record<string, unknown>)[missing];
       const make = () =>
         new WorkspaceStore({ id: 9, api: scriptedApi().api, onBalance: () => {}, features });

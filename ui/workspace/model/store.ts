@@ -10,18 +10,18 @@
 //   parameter, in their feature's folder (script/, episodes/, images/,
 //   people/); they never edit this file. The entry points shared by the top
 //   bar, the tabs, the palette and the chips are records in actions.ts.
-// - The store needs three feature actions for its own rules (the screenplay
-//   fetch on episode change, the character fetch rule, "一键出图"). They arrive
-//   as `WorkspaceFeatures` at construction, all of them required:
-//   frame/wiring.ts passes the real ones, a test passes its own, and a missing
-//   one fails at once.
+// - The store needs three features for its own rules (the episodes'
+//   screenplays, opened on episode change, left and flushed with the store;
+//   the character fetch rule; "一键出图"). They arrive as `WorkspaceFeatures` at
+//   construction, all of them required: frame/wiring.ts passes the real ones,
+//   a test passes its own, and a missing one fails at once.
 // - Features change state only through the store's named methods (each merged
 //   into the state of the moment, so a reply always lands on the latest maps
 //   and lists); they poll only through `startPoll`, so leaving stops
 //   everything; they show messages only through `alert`.
 // - Everything else kept per open drama lives here too (the arrival rows of
-//   the episode tree, `arrivals`; the screenplay's saves, drafts and retries,
-//   `scriptSaves`), so it is created and dropped with the store.
+//   the episode tree, `arrivals`; the episodes' screenplays with their saves,
+//   drafts and retries, `screenplays`), so it is created and dropped with the store.
 // - Requests (`api`), timers (`clock`) and the message box (`alert`) are
 //   injected, so tests drive the whole store with scripted replies and a fake
 //   clock.
@@ -30,7 +30,7 @@
 //   stopped and cannot start, alerts are dropped. Only `refreshBalance` still
 //   reports a balance, since the account outlives the workspace.
 
-import type { ApiClient } from "../../core/api";
+import type { ApiClient, DraftCalls } from "../../core/api";
 import { Lifetime } from "../../core/lifetime";
 import { browserClock, PollScheduler, type Clock, type PollTick } from "../../core/polls";
 import {
@@ -49,13 +49,13 @@ import {
   type TaskEntry,
   type TaskState,
 } from "./records";
-import { ScriptSaves, noDrafts, type DraftStorage } from "./scriptSaves";
-import { currentEpisode, episodesOf } from "./selectors";
+import { episodesOf } from "./selectors";
 import { ArrivalRows } from "./arrivalRows";
 import { changedShotImages, changedShotSelection, KeyedChanges } from "./keyedChanges";
 import {
   initialState,
   type BusyFlag,
+  type PreviousScript,
   type ScriptLoad,
   type StatePatch,
   type UnsavedNote,
@@ -74,15 +74,32 @@ export interface ViewProps {
   store: WorkspaceStore;
 }
 
-/** The feature actions the core's own rules run; see the note at the top. */
+/** The open drama's screenplays (script/keeping/), as the store's own rules use them. */
+export interface ScreenplayKeeping {
+  /** The current episode was chosen or its script view entered: show its text, fetch it there. */
+  open(): void;
+  /** The workspace is left: drafts on disk now, no more timers. */
+  leave(): void;
+  /** Before the program ends: settles once unsaved text is stored or on disk. */
+  flush(): Promise<void>;
+}
+
+/** What the screenplays are kept with: the shell's drafts by draft name (none outside it). */
+export interface ScreenplayEdges {
+  drafts: DraftCalls<Id> | undefined;
+  clock: Clock;
+  now: () => number;
+}
+
+/** The features the core's own rules run; see the note at the top. */
 export interface WorkspaceFeatures {
-  loadScript(store: WorkspaceStore): unknown;
+  keepScreenplays(store: WorkspaceStore, edges: ScreenplayEdges): ScreenplayKeeping;
   loadCharacters(store: WorkspaceStore): unknown;
   startAllImages(store: WorkspaceStore): unknown;
 }
 
 const FEATURE_NAMES: readonly (keyof WorkspaceFeatures)[] = [
-  "loadScript",
+  "keepScreenplays",
   "loadCharacters",
   "startAllImages",
 ];
@@ -99,7 +116,7 @@ export interface WorkspaceDeps {
   /** The modal message box; window.alert in the page. */
   alert?: (message: string) => void;
   /** Unsaved screenplay text on disk; none outside the shell. */
-  drafts?: DraftStorage;
+  drafts?: DraftCalls<Id>;
   /** Registers work the program waits for before it ends (the shell's); none when absent. */
   beforeQuit?: (handler: () => unknown) => () => void;
 }
@@ -138,8 +155,8 @@ export class WorkspaceStore {
       this.holdQuit();
     },
   });
-  /** The screenplay's saves, drafts and retries (scriptSaves.ts). */
-  readonly scriptSaves: ScriptSaves;
+  /** The episodes' screenplays with their saves, drafts and retries (script/keeping/). */
+  readonly screenplays: ScreenplayKeeping;
   private releaseQuit: (() => void) | undefined;
   private loads = 0;
   // Every drama.get is numbered; a reply older than the record shown is dropped.
@@ -157,8 +174,8 @@ export class WorkspaceStore {
     this.dramaId = deps.id;
     this.api = deps.api;
     this.polls = new PollScheduler(deps.clock ?? browserClock);
-    this.scriptSaves = new ScriptSaves(this, {
-      drafts: deps.drafts ?? noDrafts,
+    this.screenplays = deps.features.keepScreenplays(this, {
+      drafts: deps.drafts,
       clock: deps.clock ?? browserClock,
       now: deps.now ?? Date.now,
     });
@@ -217,14 +234,14 @@ export class WorkspaceStore {
     this.isLive = false;
     this.polls.stopAll();
     // Saves still out run to their end and drop their drafts; the rest stays on disk.
-    this.scriptSaves.writeDueDrafts();
+    this.screenplays.leave();
     this.releaseQuit?.();
     this.releaseQuit = undefined;
   }
 
   // While the workspace is open, the program ends only after its pending saves.
   private holdQuit(): void {
-    this.releaseQuit ??= this.deps.beforeQuit?.(() => this.scriptSaves.flush());
+    this.releaseQuit ??= this.deps.beforeQuit?.(() => this.screenplays.flush());
   }
 
   /** The brand, the crumb's title and "← 返回". */
@@ -368,13 +385,8 @@ export class WorkspaceStore {
   }
 
   // A screenplay is never shown under another episode's title.
-  // Unsaved text of the episode opened shows at once; the left one's is on disk.
   private episodeChanged(): void {
-    this.scriptSaves.writeDueDrafts();
-    const episode = currentEpisode(this.state);
-    const unsaved = episode ? this.scriptSaves.textOf(episode.id) : undefined;
-    this.update({ scriptText: unsaved ?? "", scriptLoad: "idle" });
-    if (this.state.currentView === "script") void this.features.loadScript(this);
+    this.screenplays.open();
   }
 
   /** The character fetch rule: fetch while the list is empty. */
@@ -455,11 +467,12 @@ export class WorkspaceStore {
 
   /** What is said of an episode's unsaved text; none once the service holds it. */
   setScriptNote(episodeId: Id, note: UnsavedNote | undefined): void {
-    const key = idKey(episodeId);
-    this.update((s) => {
-      const { [key]: _old, ...others } = s.scriptNotes;
-      return { scriptNotes: note ? { ...others, [key]: note } : others };
-    });
+    this.update((s) => ({ scriptNotes: withEntry(s.scriptNotes, episodeId, note) }));
+  }
+
+  /** The episode's text before the service's replaced it, offered back; none after an edit. */
+  setPreviousScript(episodeId: Id, previous: PreviousScript | undefined): void {
+    this.update((s) => ({ previousScripts: withEntry(s.previousScripts, episodeId, previous) }));
   }
 
   /** A fetched or extracted character list, with the portraits it carries. */
@@ -484,4 +497,14 @@ export class WorkspaceStore {
   setSynopsis(text: string): void {
     this.update({ synopsisText: text });
   }
+}
+
+/** `entries` with the one of `id` set to `entry`, or removed when there is none. */
+function withEntry<T>(
+  entries: Readonly<Record<string, T>>,
+  id: Id,
+  entry: T | undefined,
+): Readonly<Record<string, T>> {
+  const { [idKey(id)]: _old, ...others } = entries;
+  return entry ? { ...others, [idKey(id)]: entry } : others;
 }

@@ -1,6 +1,6 @@
 import { useMemo } from "react";
 import { renderScriptDoc } from "../../text/render";
-import { currentScriptNote, episodeHeading } from "../model/selectors";
+import { currentPreviousScript, currentScriptNote, episodeHeading } from "../model/selectors";
 import type { ViewProps } from "../model/store";
 import { useSelected } from "../../widgets/useStore";
 import {
@@ -9,10 +9,11 @@ import {
   generateScript,
   loadScript,
   missingScriptFace,
+  restorePreviousScript,
   saveScriptOnBlur,
   toggleScriptEditing,
 } from "./screenplay";
-import { unsavedNoteText } from "./scriptNotes";
+import { previousScriptText, unsavedNoteText } from "./scriptNotes";
 import { screenplayLineCount } from "./screenplayStats";
 import { SplitButton } from "./SplitButton";
 
@@ -51,6 +52,7 @@ export function ScriptView({ store }: ViewProps) {
         {hasScript && <SplitButton store={store} className="tbtn go" />}
       </div>
       <UnsavedNote store={store} />
+      <PreviousVersion store={store} />
       {!hasScript ? (
         <MissingScript store={store} face={missingFace} generating={scriptGenerating} />
       ) : scriptEditing ? (
@@ -73,11 +75,26 @@ function UnsavedNote({ store }: ViewProps) {
   const note = useSelected(store, currentScriptNote);
   const text = note ? unsavedNoteText(note) : undefined;
   if (!note || text === undefined) return null;
+  const failed = note.failed || note.unwritten === true;
   return (
-    <div className={note.failed ? "script-note failed" : "script-note"} role="status">
+    <div className={failed ? "script-note failed" : "script-note"} role="status">
       <span className="sn-text">{text}</span>
       <button className="tbtn" onClick={() => discardDraft(store)}>
         丢弃草稿
+      </button>
+    </div>
+  );
+}
+
+/** The text a service answer replaced, kept on disk: from when, and a way back until the next edit. */
+function PreviousVersion({ store }: ViewProps) {
+  const previous = useSelected(store, currentPreviousScript);
+  if (!previous) return null;
+  return (
+    <div className="script-note previous" role="status">
+      <span className="sn-text">{previousScriptText(previous)}</span>
+      <button className="tbtn" onClick={() => restorePreviousScript(store)}>
+        恢复之前的版本
       </button>
     </div>
   );

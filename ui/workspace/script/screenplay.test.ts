@@ -11,8 +11,9 @@ import {
 import { createWorkspaceStore } from "../../testing/storeFixture";
 import * as actions from "../model/actions";
 import type { EpisodeRecord } from "../model/records";
-import { notSavedMessage } from "../model/scriptSaves";
 import { currentEpisode } from "../model/selectors";
+import { screenplaysOf } from "./keeping/screenplays";
+import { notSavedMessage } from "./scriptNotes";
 import {
   editScript,
   generateScript,
@@ -115,7 +116,7 @@ describe("ordering after a save", () => {
     service.answer("drama.saveScript", { ok: false });
     await second;
     expect(alerts).toEqual([notSavedMessage("第1集", "连接失败:Failed to fetch")]);
-    expect(store.scriptSaves.textOf(1)).toBe("二");
+    expect(screenplaysOf(store).of(1).unsavedText).toBe("二");
   });
 
   it("never sends an emptied screenplay", async () => {

@@ -67,6 +67,42 @@ describe("ScriptView and text the service does not hold", () => {
   });
 });
 
+describe("ScriptView and the version a regenerate replaced", () => {
+  it("offers it back with its time until the next edit, and restores it with a save", async () => {
+    const { store, service } = await storeShowing(DRAMA);
+    act(() => store.showScript("林晚：原稿", { edit: true }));
+    const { container } = render(<Live store={store} view={ScriptView} />);
+    const editor = () => container.querySelector("textarea.script-editor") as HTMLTextAreaElement;
+    const offer = () => container.querySelector(".script-note.previous");
+    const regenerate = async (script: string) => {
+      fireEvent.click(screen.getByRole("button", { name: "重新生成" }));
+      await act(async () => {});
+      service.answer("drama.genScript", { ok: true, script });
+      await act(async () => {});
+    };
+    fireEvent.change(editor(), { target: { value: "林晚：我改的" } });
+    await regenerate("林晚：AI 写的");
+    expect(editor().value).toBe("林晚：AI 写的");
+    expect(offer()?.textContent).toMatch(
+      /^本集剧本在 \d\d:\d\d 换成了服务端的新版本,之前的版本保留在本机。恢复之前的版本$/,
+    );
+
+    fireEvent.click(screen.getByRole("button", { name: "恢复之前的版本" }));
+    expect(editor().value).toBe("林晚：我改的");
+    expect(offer()).toBeNull();
+    await act(async () => {});
+    expect(service.pending("drama.saveScript").map((c) => c.args)).toEqual([[1, "林晚：我改的"]]);
+    expect(service.count("drama.genScript")).toBe(1);
+    service.answer("drama.saveScript", { ok: true });
+    await act(async () => {});
+
+    await regenerate("林晚：AI 又写的");
+    expect(offer()).not.toBeNull();
+    fireEvent.change(editor(), { target: { value: "林晚：AI 又写的。" } });
+    expect(offer()).toBeNull();
+  });
+});
+
 describe("ScriptInspector", () => {
   it("shows the first scene heading, the counts and the split button only with a screenplay", async () => {
     const { store } = await storeShowing(DRAMA);

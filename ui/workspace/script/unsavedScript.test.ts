@@ -1,10 +1,8 @@
 // Nothing typed is lost: drafts on disk, the save queue and its retries,
 // driven with fake time, a scripted service and an in-memory draft store.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { StoredDraft } from "../../core/api";
-import { browserClock } from "../../core/polls";
-import { scriptedApi } from "../../testing/scriptedApi";
-import { createWorkspaceStore } from "../../testing/storeFixture";
+import { editing, memoryDrafts, NOW } from "../../testing/scriptFixture";
+import type { scriptedApi } from "../../testing/scriptedApi";
 import {
   discardDraft,
   editScript,
@@ -13,74 +11,11 @@ import {
   saveScriptOnBlur,
   splitIntoShots,
 } from "./screenplay";
-import type { EpisodeRecord, Id } from "../model/records";
-import {
-  DRAFT_DELAY_MS,
-  RETRY_MS,
-  SLOW_SAVE_MS,
-  notSavedMessage,
-  type DraftStorage,
-} from "../model/scriptSaves";
+import { DRAFT_DELAY_MS } from "./keeping/episodeScreenplay";
+import { RETRY_MS, SLOW_SAVE_MS } from "./keeping/saving";
+import { notSavedMessage } from "./scriptNotes";
 
 const flush = () => vi.advanceTimersByTimeAsync(0);
-const NOW = Date.UTC(2026, 11, 15, 6, 30);
-
-const episodes: EpisodeRecord[] = [
-  { id: 1, episode_no: 1, title: "第1集 重生", status: "review", has_script: true, shots: [] },
-  { id: 2, episode_no: 2, title: "第2集 交锋", status: "review", has_script: true, shots: [] },
-];
-
-/** The shell's draft store as a map, with every write and removal it saw. */
-function memoryDrafts(initial: Record<string, StoredDraft> = {}) {
-  const files = new Map(Object.entries(initial));
-  const log: string[] = [];
-  const storage: DraftStorage = {
-    load: async (id: Id) => files.get(String(id)) ?? null,
-    save: async (id: Id, text: string) => {
-      files.set(String(id), { text, savedAt: NOW });
-      log.push(`save ${id} ${text}`);
-      return true;
-    },
-    clear: async (id: Id) => {
-      files.delete(String(id));
-      log.push(`clear ${id}`);
-    },
-  };
-  return { storage, files, log };
-}
-
-/** A workspace on the script view of episode 1, its screenplay fetched as `served`. */
-async function editing(
-  options: { drafts?: ReturnType<typeof memoryDrafts>; served?: string } = {},
-) {
-  const service = scriptedApi();
-  const drafts = options.drafts ?? memoryDrafts();
-  const alerts: string[] = [];
-  const quitHandlers: (() => unknown)[] = [];
-  const store = createWorkspaceStore({
-    id: 9,
-    api: service.api,
-    clock: browserClock,
-    now: () => NOW,
-    alert: (m) => alerts.push(m),
-    onBalance: () => {},
-    drafts: drafts.storage,
-    beforeQuit: (handler) => {
-      quitHandlers.push(handler);
-      return () => quitHandlers.splice(quitHandlers.indexOf(handler), 1);
-    },
-  });
-  store.open();
-  service.answer("drama.get", { ok: true, drama: { id: 9, episodes } });
-  await flush();
-  store.setView("script");
-  const load = loadScript(store);
-  await flush();
-  service.answer("drama.getScript", { ok: true, script: options.served ?? "原稿" });
-  await load;
-  if (!store.getState().scriptEditing) store.toggleScriptEditing();
-  return { service, store, drafts, alerts, quitHandlers };
-}
 
 const saves = (service: ReturnType<typeof scriptedApi>) =>
   service.calls.filter((c) => c.op === "drama.saveScript").map((c) => c.args);
@@ -232,7 +167,7 @@ describe("a save that fails", () => {
     },
   );
 
-  it("without an answer for a while: said, kept, and dropped once the late answer stores it", async () => {
+  it("without an answer for a while: said, kept, sent again, and dropped once the late answer stores it", async () => {
     const { service, store, drafts, alerts } = await editing();
     editScript(store, "慢慢保存");
     void saveScriptOnBlur(store);
@@ -242,8 +177,12 @@ describe("a save that fails", () => {
     expect(alerts).toEqual([notSavedMessage("第1集 重生", "服务端没有应答")]);
     expect(store.getState().scriptNotes["1"]?.failed).toBe(true);
     await vi.advanceTimersByTimeAsync(RETRY_MS * 2);
-    expect(service.count("drama.saveScript")).toBe(1); // nothing overtakes the save still out
-    service.answer("drama.saveScript", { ok: true });
+    // The save still out no longer holds the text back: it went again after the wait.
+    expect(saves(service)).toEqual([
+      [1, "慢慢保存"],
+      [1, "慢慢保存"],
+    ]);
+    service.answer("drama.saveScript", { ok: true }); // the first, late
     await flush();
     expect(store.getState().scriptNotes).toEqual({});
     expect(drafts.files.size).toBe(0);

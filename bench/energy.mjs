@@ -4,7 +4,11 @@
 // window; CPU ticks of the whole process tree (window, web and network processes). Beside it,
 // interleaved, the minimal WebKitGTK window with a focused textarea (the target's yardstick)
 // and with the same four animations on a plain page (what the engine itself costs for them),
-// once with the engine's defaults and once with the engine features our window sets.
+// once with the engine's defaults and once with the engine features our window sets. Our
+// window runs as it draws on this machine and, beside it, forced to composite (WebKit's
+// WEBKIT_DISABLE_COMPOSITING_MODE=0, which the shell takes as the user's choice): on a machine
+// without a GPU render node the first draws straight into the window, the second is how it
+// drew before, every frame composited through software GL.
 // The image poll's requests are timed at the service throughout: the period stays 8 s
 // whether the window is seen or not.
 // Usage (on an X display, in a network namespace of its own):
@@ -15,6 +19,7 @@ import { createInterface } from "node:readline";
 import { join } from "node:path";
 import { BENCH_BUILD, MINIMAL, PAGES, ROUNDS, freshHome, orderFor, sleep } from "./lib/env.mjs";
 import { SERVICE_URL, accountWithDrama, startService } from "./lib/service.mjs";
+import { writeThemeAnimations } from "./lib/theme-animations.mjs";
 import { treeOf } from "./lib/procs.mjs";
 import {
   caretTicks,
@@ -118,9 +123,18 @@ async function minimalSide(counted, page, key, { focusCss, features = false } = 
   }
 }
 
+// Each side of our window: its build and what its environment adds.
+const OUR_SIDES = {
+  ours: { build: () => binary, env: {} },
+  "ours composited": { build: () => binary, env: { WEBKIT_DISABLE_COMPOSITING_MODE: "0" } },
+  baseline: { build: () => baseline, env: {} },
+};
+
 async function ourSide(counted, account, side) {
   const { env, remove } = freshHome();
-  const win = await openWindow(env, side === "ours" ? binary : baseline, ["--automation"]);
+  const win = await openWindow({ ...env, ...OUR_SIDES[side].env }, OUR_SIDES[side].build(), [
+    "--automation",
+  ]);
   const { session } = win;
   const control = sightControl(programOf(win));
   const polls = watchImagePolls();
@@ -178,6 +192,7 @@ async function ourSide(counted, account, side) {
 }
 
 // Image jobs never finish: the service runs 1,000 times slower than real time.
+writeThemeAnimations(PAGES);
 const service = await startService({ speed: 0.001 });
 try {
   const account = await accountWithDrama({ episodes: 1, shotsPerEpisode: 24 });
@@ -195,6 +210,7 @@ try {
           features: true,
         }),
       () => ourSide(counted, account, "ours"),
+      () => ourSide(counted, account, "ours composited"),
     ];
     if (baseline) sides.push(() => ourSide(counted, account, "baseline"));
     for (const side of orderFor(round, sides)) await side();
@@ -205,6 +221,7 @@ try {
 
 const LABELS = {
   ours: "plotloom-desktop",
+  "ours composited": "plotloom-desktop, composited",
   baseline: "plotloom-desktop, baseline build",
 };
 const textarea = {
@@ -220,7 +237,42 @@ const spinnersOurFeatures = {
   samples: samples["minimal spinners, our features"] ?? [],
 };
 const rows = [];
-for (const side of baseline ? ["ours", "baseline"] : ["ours"]) {
+const shownJob = "shot image running, window shown";
+const sideSamples = (side, what) => ({
+  label: LABELS[side],
+  samples: samples[`${side}: ${what}`] ?? [],
+});
+// What drawing without compositing costs against composited drawing, same build, same run.
+rows.push(
+  {
+    figure: `CPU, ${shownJob}, as this machine draws against composited`,
+    unit: UNIT,
+    lowerIsBetter: true,
+    ours: sideSamples("ours", shownJob),
+    comparator: sideSamples("ours composited", shownJob),
+    target: "≤ 0.5× comparator",
+  },
+  {
+    figure: `CPU per frame drawn, ${shownJob}, as this machine draws against composited`,
+    unit: "ms",
+    lowerIsBetter: true,
+    ours: sideSamples("ours", `${shownJob}, per frame`),
+    comparator: sideSamples("ours composited", `${shownJob}, per frame`),
+    target: "—",
+  },
+  {
+    figure: `frames drawn per second, ${shownJob}, as this machine draws against composited`,
+    unit: "frames/s",
+    lowerIsBetter: false,
+    ours: { label: LABELS.ours, samples: frameRates[`ours: ${shownJob}`] ?? [] },
+    comparator: {
+      label: LABELS["ours composited"],
+      samples: frameRates[`ours composited: ${shownJob}`] ?? [],
+    },
+    target: "≥ 0.95× comparator",
+  },
+);
+for (const side of ["ours", "ours composited", ...(baseline ? ["baseline"] : [])]) {
   const ours = (what) => ({
     label: LABELS[side],
     samples: samples[`${side}: ${what}`] ?? [],
@@ -241,7 +293,7 @@ for (const side of baseline ? ["ours", "baseline"] : ["ours"]) {
       lowerIsBetter: true,
       ours: ours(shown),
       comparator: spinners,
-      target: "—",
+      target: side === "ours" ? "≤ 1.0× comparator" : "—",
     },
     {
       figure: `CPU, ${shown}, against the engine's cost of its animations with our engine features`,

@@ -1,6 +1,7 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./app/App";
+import { RestartNotice, takeRestartFlag } from "./app/restart";
 import { apiClient, clearToken, loadToken, saveToken, shellKeeping } from "./core/api";
 import type { TokenStore } from "./core/session";
 import { followSight } from "./core/sight";
@@ -13,9 +14,11 @@ watchInputModality();
 const tokens: TokenStore = { load: loadToken, save: saveToken, clear: clearToken };
 
 followSight(window);
+const restarted = takeRestartFlag(window);
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
     <App api={apiClient} tokens={tokens} keeping={shellKeeping} />
+    {restarted && <RestartNotice />}
   </StrictMode>,
 );

@@ -1,65 +1,19 @@
 // The local stand-in service for the benchmarks: in memory, fast, development controls on,
 // on the port the UI build talks to.
-import { spawn } from "node:child_process";
-import { join } from "node:path";
+import { callService, startLocalService } from "../../localservice/harness/service.mjs";
 import { loopback, ports } from "../../scripts/ports.mjs";
-import { REPO, sleep } from "./env.mjs";
+import { sleep } from "./env.mjs";
 
 export const SERVICE_URL = loopback(ports.service);
 
+/** Answers `{ stop }` once the service listens. */
 export async function startService({ speed = 200 } = {}) {
-  const child = spawn(
-    "node",
-    [
-      "--import",
-      "tsx",
-      "src/main.ts",
-      "--dev-controls",
-      "--db",
-      ":memory:",
-      "--speed",
-      String(speed),
-    ],
-    { cwd: join(REPO, "localservice"), stdio: ["ignore", "ignore", "inherit"], detached: true },
-  );
-  for (let i = 0; i < 300; i++) {
-    if (child.exitCode !== null) throw new Error("the local service exited");
-    if (
-      await fetch(SERVICE_URL + "/__dev/requests").then(
-        (r) => r.ok,
-        () => false,
-      )
-    )
-      break;
-    await sleep(100);
-  }
-  return {
-    stop: () => {
-      try {
-        process.kill(-child.pid, "SIGTERM");
-      } catch {
-        // gone
-      }
-    },
-  };
+  const service = await startLocalService({ port: ports.service, speed });
+  return { stop: () => service.stop() };
 }
 
-export async function call(method, path, body, token) {
-  const response = await fetch(SERVICE_URL + path, {
-    method,
-    headers: {
-      "content-type": "application/json",
-      ...(token ? { authorization: `Bearer ${token}` } : {}),
-    },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await response.text();
-  try {
-    return { status: response.status, ...JSON.parse(text) };
-  } catch {
-    return { status: response.status, ok: false, error: text };
-  }
-}
+export const call = (method, path, body, token) =>
+  callService(SERVICE_URL, method, path, body, token);
 
 async function until(what, check, timeoutMs = 120000) {
   const deadline = Date.now() + timeoutMs;

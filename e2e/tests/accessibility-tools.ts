@@ -91,8 +91,8 @@ export async function tabTo(page: Page, target: Locator, limit = 40, backwards =
 }
 
 /**
- * Tabs into a list (any of `items`) and then moves with the arrow keys until `target`, one of
- * the items, has focus.
+ * Tabs into a list or grid (any of `items`) and then moves with the arrow keys until `target`,
+ * one of the items, has focus.
  */
 export async function arrowTo(page: Page, items: Locator, target: Locator, limit = 40) {
   for (let presses = 0; presses <= limit; presses++) {
@@ -101,7 +101,9 @@ export async function arrowTo(page: Page, items: Locator, target: Locator, limit
     if (presses === limit) throw new Error(`Tab never reached ${items}`);
     await page.keyboard.press("Tab");
   }
-  for (const key of ["ArrowDown", "ArrowUp"]) {
+  // Up and Down move by rows where the items wrap into a grid: after them the first row, from
+  // which Right and Left walk the items in order.
+  for (const key of ["ArrowDown", "ArrowUp", "ArrowRight", "ArrowLeft"]) {
     for (let presses = 0; presses < 40; presses++) {
       if (await hasFocus(target)) return;
       await page.keyboard.press(key);

@@ -172,6 +172,26 @@ test("the whole way with the keyboard alone", async ({ page, service }) => {
       if (await page.locator(".script-editor").count()) await toggle.click();
     },
   );
+  const editor = page.locator(".script-editor");
+  await step(
+    "script: 编辑原文 puts the caret in the editor, at the end",
+    async () => {
+      await tabTo(page, toggle);
+      await enter();
+      await expectFocused(editor);
+      const before = await editor.inputValue();
+      await page.keyboard.type("。");
+      await expect(editor).toHaveValue(`${before}。`, SHORT);
+      await page.keyboard.press("Backspace");
+      await expect(editor).toHaveValue(before, SHORT);
+      await tabTo(page, toggle, 40, true);
+      await enter();
+      await expect(page.locator(".script-doc")).toBeVisible(SHORT);
+    },
+    async () => {
+      if (await editor.count()) await toggle.click();
+    },
+  );
   await step(
     "script: 切分成分镜 →",
     async () => {
@@ -217,6 +237,21 @@ test("the whole way with the keyboard alone", async ({ page, service }) => {
     },
     () => cards.nth(2).click(),
   );
+  await step("board: ArrowDown goes to the card below, in the next row", async () => {
+    await arrowTo(page, cards, cards.nth(2));
+    await page.keyboard.press("Home");
+    await expectFocused(cards.nth(0));
+    const below = await cards.evaluateAll((els) => {
+      const tops = els.map((el) => Math.round(el.getBoundingClientRect().top));
+      const columns = tops.filter((top) => top === tops[0]).length;
+      return columns > 1 && columns < els.length ? columns : -1;
+    });
+    expect(below, "a board of more than one row of several cards").toBeGreaterThan(1);
+    await page.keyboard.press("ArrowDown");
+    await expectFocused(cards.nth(below));
+    await page.keyboard.press("ArrowUp");
+    await expectFocused(cards.nth(0));
+  });
 
   // Characters: extraction, a card, then a chip of the world view's summary.
   await openView("人物");
@@ -231,12 +266,10 @@ test("the whole way with the keyboard alone", async ({ page, service }) => {
   );
   await expect(page.locator(".ppl .pc").nth(1)).toBeVisible(WORK);
   const people = page.locator(".ppl .pc");
-  // A card's upper part takes focus: its footer holds a button of its own.
-  const portraits = people.locator(".ph");
   await step(
     "people: the second card",
     async () => {
-      await arrowTo(page, portraits, portraits.nth(1));
+      await arrowTo(page, people, people.nth(1));
       await enter();
       await expect(people.nth(1)).toHaveClass(/\bsel\b/, SHORT);
     },
@@ -271,6 +304,23 @@ test("the whole way with the keyboard alone", async ({ page, service }) => {
       () => dockHeader.click(),
     );
   }
+
+  // With the dock open, the end of the world document still scrolls into view above it.
+  await openView("世界观");
+  await step(
+    "world: the document's end scrolls out from under the open dock",
+    async () => {
+      if (!(await page.locator(".dock.open").count())) {
+        await tabTo(page, dockHeader);
+        await enter();
+      }
+      await expect(page.locator(".dock.open")).toHaveCount(1, SHORT);
+      await tabTo(page, page.locator(".wbody"), 60, true);
+      await page.keyboard.press("End");
+      await expect.poll(() => lastLineClearsDock(page), SHORT).toBe(true);
+    },
+    () => dockHeader.click(),
+  );
 
   // The palette: opened from its search box, moved through, closed, and used.
   const searchBox = page.locator(".kbar");
@@ -364,6 +414,16 @@ test("the whole way with the keyboard alone", async ({ page, service }) => {
 
   expect(results.filter((r) => !r.ok)).toEqual([]);
 });
+
+/** True when the last block of the view body ends above the top of the task dock. */
+function lastLineClearsDock(page: Page): Promise<boolean> {
+  return page.evaluate(() => {
+    const blocks = document.querySelectorAll(".wbody .bible-doc > *");
+    const last = blocks[blocks.length - 1];
+    const dock = document.querySelector(".dock")!;
+    return !!last && last.getBoundingClientRect().bottom <= dock.getBoundingClientRect().top + 0.5;
+  });
+}
 
 type Step = (name: string, keys: () => Promise<void>, mouse?: () => Promise<void>) => Promise<void>;
 

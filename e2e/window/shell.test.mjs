@@ -224,6 +224,30 @@ describe("main window", { timeout: 90000 }, () => {
     assert.equal(existsSync(join(home, "cache", "com.velquar.plotloom")), false);
   });
 
+  test("an error trace through the bridge's page script points at that file's lines", async () => {
+    // The argument's getter runs inside the bridge's JSON.stringify call, so the stack it
+    // throws with passes through the bridge script's own frames.
+    const answer = await session.executeAsync(`
+      const thrower = { get token() { throw new Error(new Error("x").stack); } };
+      try {
+        await window.__SHELL_INTERNALS__.invoke("save_token", thrower);
+        return "resolved";
+      } catch (reason) {
+        return String(reason);
+      }`);
+    const source = readFileSync(
+      new URL("../../shell/bridge/page_world.js", import.meta.url),
+      "utf8",
+    ).split("\n");
+    const lineOf = (frame) => {
+      const found = answer.match(new RegExp(`^${frame}@[^\\n]*:(\\d+):\\d+$`, "m"));
+      assert.ok(found, `no ${frame || "anonymous"} frame in ${answer}`);
+      return source[Number(found[1]) - 1];
+    };
+    assert.match(lineOf("invoke"), /new NativePromise\(/);
+    assert.match(lineOf(""), /stringify\(/);
+  });
+
   // A page of another origin can only ever sit in a frame of the app's page: the main frame
   // never leaves the app (next test).
   test("a frame of another origin gets no working bridge", async () => {

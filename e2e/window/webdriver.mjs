@@ -201,6 +201,26 @@ export class Session {
     );
   }
 
+  // The page as a PNG in Base64. Drawn without compositing, WebKit takes the picture after
+  // its next paint, and a page that holds still never paints: a transparent outline toggled
+  // on the root until the picture is back gives it paints that change no pixel.
+  async screenshot() {
+    await this.execute(`const root = document.documentElement.style;
+      window.__screenshotPaints = setInterval(() => {
+        root.outline = root.outline ? "" : "1px solid transparent";
+      }, 16);`);
+    try {
+      return await this.request("GET", "/screenshot");
+    } finally {
+      await this.execute(
+        `clearInterval(window.__screenshotPaints);
+        const root = document.documentElement;
+        root.style.outline = "";
+        if (!root.style.cssText) root.removeAttribute("style");`,
+      ).catch(() => {});
+    }
+  }
+
   delete() {
     return this.driver.request("DELETE", `/session/${this.id}`);
   }

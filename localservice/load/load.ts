@@ -9,11 +9,10 @@
  *   LOAD_CLIENTS=10 LOAD_SECONDS=5 npm run load
  */
 import Database from "better-sqlite3";
-import { spawn, type ChildProcess } from "node:child_process";
-import { once } from "node:events";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { callService, startLocalService } from "../harness/service.mjs";
 import { IMAGE_PRICE_FEN, PORTRAIT_PRICE_FEN } from "../src/money.js";
 
 const CLIENTS = Number(process.env.LOAD_CLIENTS ?? 50);
@@ -39,30 +38,6 @@ interface Account {
   characterIds: number[];
 }
 
-// ---- the service, started as its own process on a free port
-
-async function startService(db: string): Promise<{ url: string; child: ChildProcess }> {
-  const child = spawn(
-    process.execPath,
-    ["--import", "tsx", "src/main.ts", "--port", "0", "--db", db, "--dev-controls"].concat([
-      "--speed",
-      String(SPEED),
-    ]),
-    { cwd: new URL("..", import.meta.url).pathname, stdio: ["ignore", "pipe", "inherit"] },
-  );
-  const url = await new Promise<string>((resolve, reject) => {
-    let output = "";
-    child.stdout!.on("data", (chunk: Buffer) => {
-      output += chunk.toString();
-      const match = /^localservice listening on (\S+)$/m.exec(output);
-      if (match) resolve(match[1]!);
-    });
-    child.once("exit", () => reject(new Error(`the service exited: ${output}`)));
-  });
-  child.stdout!.resume();
-  return { url, child };
-}
-
 // ---- requests
 
 function client(url: string, samples: Sample[]) {
@@ -71,16 +46,7 @@ function client(url: string, samples: Sample[]) {
     let status = 0;
     let answer: Record<string, any> = {};
     try {
-      const response = await fetch(url + path, {
-        method,
-        headers: {
-          "content-type": "application/json",
-          ...(token ? { authorization: `Bearer ${token}` } : {}),
-        },
-        body: body === undefined ? undefined : JSON.stringify(body),
-      });
-      status = response.status;
-      answer = (await response.json()) as Record<string, any>;
+      ({ status, ...answer } = await callService(url, method, path, body, token));
     } catch {
       // counted below as a broken connection (status 0)
     }
@@ -207,7 +173,9 @@ function latencyLine(name: string, samples: readonly Sample[]): string {
 async function main(): Promise<number> {
   const folder = mkdtempSync(join(tmpdir(), "localservice-load-"));
   const dbPath = join(folder, "load.db");
-  const { url, child } = await startService(dbPath);
+  // The service as its own process on a free port, with the database file read back below.
+  const service = await startLocalService({ port: 0, db: dbPath, speed: SPEED });
+  const { url } = service;
   try {
     const setupSamples: Sample[] = [];
     const setup = client(url, setupSamples);
@@ -229,8 +197,7 @@ async function main(): Promise<number> {
     );
     const elapsed = (performance.now() - started) / 1000;
 
-    child.kill("SIGTERM");
-    await once(child, "exit");
+    await service.stop();
     const money = ledgers(
       dbPath,
       accounts.map((a) => a.email),
@@ -271,7 +238,7 @@ async function main(): Promise<number> {
     console.log(failed ? "service load: FAILED" : "service load: passed");
     return failed ? 1 : 0;
   } finally {
-    if (child.exitCode === null) child.kill("SIGTERM");
+    await service.stop();
     rmSync(folder, { recursive: true, force: true });
   }
 }

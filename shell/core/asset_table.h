@@ -26,6 +26,9 @@ struct AssetTable {
 // The table generated from the UI build at build time.
 const AssetTable& embedded_asset_table();
 
+// The bridge's scripts (shell/bridge/*.js), generated the same way.
+const AssetTable& bridge_script_table();
+
 struct AssetLookup {
   std::string key;  // the table key that answers
   bool missed;      // the path named no asset and fell back to the entry page

@@ -6,129 +6,40 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
+
+#include "asset_table.h"
 
 namespace plotloom {
 namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kBuiltinFacilities[] = {
-    "window", "webview", "event", "path", "menu", "tray", "image", "resources", "app",
-};
-
-// The page's own world: defines the bridge object. Calls cross to the bridge world as DOM
-// events carrying JSON text (only text crosses worlds unchanged); the bridge world takes a
-// call by cancelling its event, so a call nobody takes is rejected at once, not left hanging.
-constexpr char kPageScriptTemplate[] = R"JS((() => {
-  "use strict";
-  const origin = @ORIGIN@;
-  if (window.location.origin !== origin || window.__SHELL_INTERNALS__ !== undefined) return;
-  const root = document;
-  const apply = Reflect.apply;
-  const dispatch = EventTarget.prototype.dispatchEvent;
-  const listen = EventTarget.prototype.addEventListener;
-  const NativeCustomEvent = CustomEvent;
-  const NativePromise = Promise;
-  const stringify = JSON.stringify;
-  const parse = JSON.parse;
-  const pending = new Map();
-  const { get: mapGet, set: mapSet, delete: mapDelete } = Map.prototype;
-  const describe = (e) => (e && typeof e.message === "string" ? e.message : String(e));
-  let lastId = 0;
-  apply(listen, root, [@REPLY@, (event) => {
-    let answer;
-    try { answer = parse(event.detail); } catch (e) { return; }
-    const settle = answer !== null && typeof answer === "object" ? apply(mapGet, pending, [answer.id]) : undefined;
-    if (settle === undefined) return;
-    apply(mapDelete, pending, [answer.id]);
-    settle(answer.reply);
-  }]);
-  function invoke(cmd, args, options) {
-    return new NativePromise((resolve, reject) => {
-      const id = ++lastId;
-      try {
-        const call = stringify({ __proto__: null, id, cmd, args: args === undefined ? {} : args,
-                                 options: options === undefined ? null : options });
-        apply(mapSet, pending, [id, (reply) => {
-          let answer;
-          try { answer = parse(reply); } catch (e) { reject("malformed reply from the shell"); return; }
-          if (answer.ok === true) resolve(answer.value); else reject(String(answer.error));
-        }]);
-        const event = new NativeCustomEvent(@CALL@, { detail: call, cancelable: true });
-        if (apply(dispatch, root, [event])) {
-          apply(mapDelete, pending, [id]);
-          reject("the shell's bridge is not available");
-        }
-      } catch (e) {
-        apply(mapDelete, pending, [id]);
-        reject(describe(e));
-      }
-    });
-  }
-  // What must happen before the program ends (a pending save): the shell runs beforeQuit
-  // on every way of closing or quitting and ends once it settles, or after its own limit.
-  const quitHandlers = new Set();
-  const { add: setAdd, delete: setDelete, forEach: setForEach } = Set.prototype;
-  function onBeforeQuit(handler) {
-    if (typeof handler !== "function") throw new TypeError("onBeforeQuit takes a function");
-    apply(setAdd, quitHandlers, [handler]);
-    return () => { apply(setDelete, quitHandlers, [handler]); };
-  }
-  function beforeQuit() {
-    const runs = [];
-    apply(setForEach, quitHandlers, [(handler) => {
-      runs.push(new NativePromise((resolve) => resolve(handler())).then(() => {}, () => {}));
-    }]);
-    return NativePromise.all(runs).then(() => true);
-  }
-  Object.defineProperty(window, "__SHELL_INTERNALS__", {
-    value: Object.freeze({ invoke, onBeforeQuit, beforeQuit }),
-    writable: false, configurable: false, enumerable: false,
-  });
-})();
-)JS";
-
-// The bridge world: page scripts never run here, so its built-ins are its own and the key
-// in this closure is out of their reach.
-constexpr char kBridgeWorldScriptTemplate[] = R"JS((() => {
-  "use strict";
-  const origin = @ORIGIN@;
-  if (window.location.origin !== origin) return;
-  const handlers = window.webkit && window.webkit.messageHandlers;
-  const channel = handlers && handlers[@CHANNEL@];
-  if (!channel) return;
-  const key = @KEY@;
-  const describe = (e) => (e && typeof e.message === "string" ? e.message : String(e));
-  const failure = (e) => JSON.stringify({ ok: false, error: describe(e) });
-  const answer = (id, reply) =>
-    document.dispatchEvent(new CustomEvent(@REPLY@, { detail: JSON.stringify({ id, reply }) }));
-  document.addEventListener(@CALL@, (event) => {
-    if (typeof event.detail !== "string") return;
-    let call;
-    try { call = JSON.parse(event.detail); } catch (e) { return; }
-    if (call === null || typeof call !== "object") return;
-    event.preventDefault();
-    const id = call.id;
-    let message;
-    try {
-      message = JSON.stringify({ key, cmd: call.cmd, args: call.args, options: call.options });
-    } catch (e) {
-      answer(id, failure(e));
-      return;
-    }
-    channel.postMessage(message).then((reply) => answer(id, reply), (e) => answer(id, failure(e)));
-  });
-})();
-)JS";
-
 constexpr char kCallEvent[] = "plotloom-bridge-call";
 constexpr char kReplyEvent[] = "plotloom-bridge-reply";
 
-void replace_all(std::string& text, std::string_view marker, const std::string& value) {
-  for (std::size_t at = text.find(marker); at != std::string::npos;
-       at = text.find(marker, at + value.size())) {
-    text.replace(at, marker.size(), value);
+// A bridge script from shell/bridge/ called with its settings and named after its file for
+// the web inspector. WebKit's error stacks call every injected script "user-script:N"; the
+// call adds no line before the file's own, so their line numbers are the file's.
+std::string script_call(std::string_view file, const json& settings) {
+  const AssetTable& scripts = bridge_script_table();
+  std::string key = "/";
+  key.append(file);
+  const auto found = scripts.assets.find(key);
+  if (found == scripts.assets.end()) {
+    throw std::logic_error("the bridge script " + key + " was not embedded");
   }
+  Result<std::string> source = decompress_asset(found->second);
+  if (!source.ok()) throw std::runtime_error(source.error());
+  std::string call = "(";
+  call.append(source.value())
+      .append("\n)(")
+      .append(settings.dump())
+      .append(");\n//# sourceURL=")
+      .append(kBridgeScriptSourcePrefix)
+      .append(file)
+      .append("\n");
+  return call;
 }
 
 constexpr char kInternalErrorReply[] = R"({"ok":false,"error":"internal error in the shell"})";
@@ -208,13 +119,10 @@ bool nests_deeper_than(std::string_view json_text, int limit) {
   return false;
 }
 
-bool is_builtin_command(std::string_view name) {
-  const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos) return false;
-  for (std::string_view facility : kBuiltinFacilities) {
-    if (name.substr(0, dot) == facility) return true;
-  }
-  return false;
+Error refusal_of(std::string_view name) {
+  // A facility's commands are "facility.member" (window.set_title); the table has none.
+  const bool facility_form = name.find('.') != std::string_view::npos;
+  return Error{"command " + std::string(name) + (facility_form ? " not allowed" : " not found")};
 }
 
 Bridge::Bridge(std::string invoke_key, std::string app_origin, CommandEnv env, Logger log)
@@ -224,21 +132,17 @@ Bridge::Bridge(std::string invoke_key, std::string app_origin, CommandEnv env, L
       log_(std::move(log)) {}
 
 std::string Bridge::page_script() const {
-  std::string script = kPageScriptTemplate;
-  replace_all(script, "@ORIGIN@", json(app_origin_).dump());
-  replace_all(script, "@CALL@", json(kCallEvent).dump());
-  replace_all(script, "@REPLY@", json(kReplyEvent).dump());
-  return script;
+  return script_call(
+      "page_world.js",
+      {{"origin", app_origin_}, {"callEvent", kCallEvent}, {"replyEvent", kReplyEvent}});
 }
 
 std::string Bridge::bridge_world_script() const {
-  std::string script = kBridgeWorldScriptTemplate;
-  replace_all(script, "@ORIGIN@", json(app_origin_).dump());
-  replace_all(script, "@CHANNEL@", json(kBridgeChannel).dump());
-  replace_all(script, "@CALL@", json(kCallEvent).dump());
-  replace_all(script, "@REPLY@", json(kReplyEvent).dump());
-  replace_all(script, "@KEY@", json(invoke_key_).dump());
-  return script;
+  return script_call("bridge_world.js", {{"origin", app_origin_},
+                                         {"channel", kBridgeChannel},
+                                         {"key", invoke_key_},
+                                         {"callEvent", kCallEvent},
+                                         {"replyEvent", kReplyEvent}});
 }
 
 std::string Bridge::handle(std::string_view page_uri, std::string_view message) const noexcept {
@@ -286,10 +190,10 @@ CommandResult Bridge::answer(std::string_view page_uri, std::string_view message
     log_("bridge: message from a foreign page refused");
     return Error{"command " + cmd + " not allowed"};
   }
-  if (is_builtin_command(cmd)) return Error{"command " + cmd + " not allowed"};
+  // The command table is the page's only grant: a name outside it is refused.
   const json args = parsed.contains("args") ? parsed["args"] : json::object();
   if (auto result = dispatch_command(env_, cmd, args)) return *result;
-  return Error{"command " + cmd + " not found"};
+  return refusal_of(cmd);
 }
 
 }  // namespace plotloom

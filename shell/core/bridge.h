@@ -46,8 +46,12 @@ bool keys_equal(std::string_view a, std::string_view b);
 // "scheme://host[:port]" of an absolute URI; empty when it has none.
 std::string origin_of(std::string_view uri);
 
-// Names of the shell's built-in facilities ("window.set_title", ...): never granted.
-bool is_builtin_command(std::string_view name);
+// How a name outside the command table is refused: "not allowed" for the form of a web-view
+// facility's command ("window.set_title"), which no grant covers, else "not found".
+Error refusal_of(std::string_view name);
+
+// What the bridge scripts' source names begin with, followed by their file names.
+inline constexpr std::string_view kBridgeScriptSourcePrefix = "plotloom-shell/bridge/";
 
 class Bridge {
  public:
@@ -55,11 +59,13 @@ class Bridge {
 
   Bridge(std::string invoke_key, std::string app_origin, CommandEnv env, Logger log);
 
-  // The document-start script for the app's top frame in the page's own world: it defines
-  // __SHELL_INTERNALS__ and hands calls to the bridge world through DOM events. No key.
+  // The document-start script for the app's top frame in the page's own world
+  // (shell/bridge/page_world.js): it defines __SHELL_INTERNALS__ and hands calls to the
+  // bridge world through DOM events. No key.
   std::string page_script() const;
 
-  // The document-start script for the app's top frame in the bridge world: it holds the key
+  // The document-start script for the app's top frame in the bridge world
+  // (shell/bridge/bridge_world.js): it holds the key
   // and posts each call to the channel as {"key":...,"cmd":...,"args":...,"options":...},
   // the key first so it can be checked before the rest is parsed.
   std::string bridge_world_script() const;

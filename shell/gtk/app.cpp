@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "app_context.h"
+#include "bridge_glue.h"
 #include "build_settings.h"
 #include "menu.h"
 #include "painting.h"
 #include "product.h"
 #include "quit_path.h"
+#include "session_bus_probe.h"
 #include "window.h"
 
 namespace plotloom::gtk {
@@ -38,6 +40,7 @@ bool automation_requested(int argc, char** argv) {
 struct Shell {
   const AppContext* context;
   bool automation;
+  bool composited;
   QuitPath* quit;
 };
 
@@ -55,11 +58,12 @@ void on_activate(GtkApplication* app, gpointer data) {
     gtk_window_present(GTK_WINDOW(windows->data));
     return;
   }
-  create_main_window(app, *shell->context, shell->automation, *shell->quit);
+  create_main_window(app, *shell->context, shell->automation, shell->composited, *shell->quit);
 }
 
-// Decided before WebKit starts its web process, which reads the variable once.
-void choose_painting() {
+// Decided before WebKit starts its web process, which reads the variable once. Answers
+// whether the page is to be composited.
+bool choose_drawing() {
   std::vector<std::string> dri;
   if (GDir* dir = g_dir_open("/dev/dri", 0, nullptr)) {
     while (const char* name = g_dir_read_name(dir)) dri.emplace_back(name);
@@ -68,6 +72,7 @@ void choose_painting() {
   if (prefer_cpu_painting(dri, g_getenv(kCpuPaintingVariable) != nullptr)) {
     g_setenv(kCpuPaintingVariable, "1", FALSE);
   }
+  return prefer_compositing(dri, g_getenv(kCompositingVariable) != nullptr);
 }
 
 // One instance per desktop session. An automation run stands alone, so a driven test window
@@ -80,7 +85,7 @@ GApplicationFlags instance_flags(bool automation) {
 
 void run(int argc, char** argv) {
   const bool automation = automation_requested(argc, argv);
-  choose_painting();
+  const bool composited = choose_drawing();
   const BuildSettings settings{
       std::string(build::kSessionFileKey, sizeof build::kSessionFileKey - 1), build::kDevServer};
   auto context = assemble_context_on_startup_thread(settings, embedded_asset_table());
@@ -90,6 +95,10 @@ void run(int argc, char** argv) {
   // Both parts of the window's WM_CLASS are the identifier, which the desktop entry's
   // StartupWMClass names (GDK would capitalise the class; set after it reads its options).
   g_set_prgname(config.identifier.c_str());
+  if (!session_bus_answers(kSessionBusLimit)) {
+    g_message("the session bus does not answer; starting without it");
+    set_the_session_bus_aside();
+  }
   if (!gtk_init_check(nullptr, nullptr)) fail_startup("cannot open the display");
   gdk_set_program_class(config.identifier.c_str());
   g_set_application_name(config.product_name.c_str());
@@ -98,7 +107,7 @@ void run(int argc, char** argv) {
   if (app == nullptr) fail_startup("cannot create the application");
   QuitPath quit(app);
   quit.listen_for_signals();
-  Shell shell{&context.value(), automation, &quit};
+  Shell shell{&context.value(), automation, composited, &quit};
   g_signal_connect(app, "startup", G_CALLBACK(on_startup), &shell);
   g_signal_connect(app, "activate", G_CALLBACK(on_activate), &shell);
   // Registering here, not inside g_application_run, so its failure gets the start-up
@@ -110,6 +119,15 @@ void run(int argc, char** argv) {
                  (error ? error->message : "unknown error"));
   }
   const int status = g_application_run(G_APPLICATION(app), 0, nullptr);
+  // What the page had the shell write (its last draft, a cleared token) reaches the disk
+  // before the program ends, within what is left of the quit's bound.
+  const auto now = QuitFlow::Clock::now();
+  if (!finish_bridge_commands(now)) {
+    g_message("waiting for the page's last writes to reach the disk");
+    if (!finish_bridge_commands(quit.ending() ? quit.deadline() : now + kQuitWaitLimit)) {
+      g_message("the disk did not finish the page's last writes in time");
+    }
+  }
   g_object_unref(app);
   std::exit(status);
 }

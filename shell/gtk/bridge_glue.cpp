@@ -1,6 +1,9 @@
 #include "bridge_glue.h"
 
+#include <memory>
 #include <string>
+
+#include "command_worker.h"
 
 namespace plotloom::gtk {
 namespace {
@@ -8,27 +11,69 @@ namespace {
 // Said when even the core's answer could not be made: the page's promise still settles.
 constexpr const char* kFallbackReply = R"({"ok":false,"error":"internal error in the shell"})";
 
+// Every command touches the disk, so all of them run here, off the main loop, in the order
+// the page sent them. It lives until the process ends: `finish_bridge_commands` waits for
+// it at quit, and a job still stuck on a dead disk then must not hold up the exit.
+CommandWorker& worker() {
+  static auto* const worker = new CommandWorker();
+  return *worker;
+}
+
+// What the message handler needs: the window's state for the sender's address, and the
+// bridge shared with the worker's jobs, which may outlive the window.
+struct Glue {
+  const WindowState* state;
+  std::shared_ptr<const Bridge> bridge;
+};
+
+// One message's way back to the page, made on the worker and sent from the main loop: the
+// page hears the answer only once the command is done, its bytes on disk.
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCValue* message;  // held for its JavaScript context, which the answer is made in
+  std::string answer;
+};
+
 void reply_with(WebKitScriptMessageReply* reply, JSCValue* message, const char* text) {
   JSCValue* result = jsc_value_new_string(jsc_value_get_context(message), text);
   webkit_script_message_reply_return_value(reply, result);
   g_object_unref(result);
 }
 
+gboolean send_reply(gpointer data) noexcept {
+  std::unique_ptr<PendingReply> pending(static_cast<PendingReply*>(data));
+  reply_with(pending->reply, pending->message,
+             pending->answer.empty() ? kFallbackReply : pending->answer.c_str());
+  webkit_script_message_reply_unref(pending->reply);
+  g_object_unref(pending->message);
+  return G_SOURCE_REMOVE;
+}
+
 // Called from C: nothing may unwind through it, and every message gets exactly one reply.
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                     gpointer data) noexcept {
-  const auto& state = *static_cast<const WindowState*>(data);
+  const auto& glue = *static_cast<const Glue*>(data);
   try {
     // Only the top frame runs the bridge world, so the view's address is the sender's.
-    const char* uri = state.view ? webkit_web_view_get_uri(state.view) : nullptr;
+    const char* uri = glue.state->view ? webkit_web_view_get_uri(glue.state->view) : nullptr;
     std::string message;
     if (jsc_value_is_string(value)) {
       char* text = jsc_value_to_string(value);
       message = text;
       g_free(text);
     }
-    const std::string answer = state.bridge.handle(uri ? uri : "", message);
-    reply_with(reply, value, answer.empty() ? kFallbackReply : answer.c_str());
+    auto pending = std::make_unique<PendingReply>(
+        PendingReply{webkit_script_message_reply_ref(reply), JSC_VALUE(g_object_ref(value)), {}});
+    worker().post([bridge = glue.bridge, page = std::string(uri ? uri : ""),
+                   message = std::move(message), pending = pending.get()] {
+      try {
+        pending->answer = bridge->handle(page, message);
+      } catch (...) {
+        // the fallback reply goes instead
+      }
+      g_idle_add(send_reply, pending);
+    });
+    pending.release();  // the job owns it now
   } catch (...) {
     reply_with(reply, value, kFallbackReply);
   }
@@ -64,9 +109,16 @@ void install_bridge(WebKitUserContentManager* manager, WindowState& state) {
   add_top_frame_script(manager, state.bridge.page_script(), allow_list, nullptr);
 
   const std::string signal = std::string("script-message-with-reply-received::") + kBridgeChannel;
-  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message), &state);
+  auto* glue = new Glue{&state, std::make_shared<const Bridge>(state.bridge)};
+  g_signal_connect_data(
+      manager, signal.c_str(), G_CALLBACK(on_message), glue,
+      [](gpointer data, GClosure*) { delete static_cast<Glue*>(data); }, GConnectFlags(0));
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kBridgeChannel,
                                                                          kBridgeWorld);
+}
+
+bool finish_bridge_commands(std::chrono::steady_clock::time_point deadline) {
+  return worker().finish_by(deadline);
 }
 
 }  // namespace plotloom::gtk

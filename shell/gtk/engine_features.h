@@ -23,7 +23,10 @@ struct EngineFeature {
 // By default it redraws the whole window on every frame; with the parts joined it redraws their
 // bounding box, and a running job's four small animations (tree dot, board card, inspector and
 // dock spinners) sit near the window's four edges, so that box was most of the window. On a
-// software-rendered desktop GL composites on the CPU at the display's rate.
+// software-rendered desktop GL composites on the CPU at the display's rate. These two serve
+// the composited path only (a window drawn without compositing ignores them) and still pay
+// there: the minimal window with them costs about 0.6× its CPU without them for the same four
+// animations (make bench's energy step).
 inline constexpr EngineFeature kEngineFeatures[] = {
     {"AsyncOverflowScrolling", false},
     {"UseDamagingInformationForCompositing", true},

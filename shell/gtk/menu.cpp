@@ -29,9 +29,26 @@ void on_about(GSimpleAction*, GVariant*, gpointer data) {
   const auto& config = *static_cast<const AppConfig*>(data);
   GtkWindow* parent =
       gtk_application_get_active_window(GTK_APPLICATION(g_application_get_default()));
-  gtk_show_about_dialog(parent, "program-name", g_get_application_name(), "version",
-                        config.version.c_str(), "logo",
-                        parent ? gtk_window_get_icon(parent) : nullptr, nullptr);
+  // Our own dialog rather than GTK's stock one, whose title and button follow the locale:
+  // the program speaks Chinese whatever the locale is.
+  GtkWidget* about = gtk_about_dialog_new();
+  gtk_about_dialog_set_program_name(GTK_ABOUT_DIALOG(about), g_get_application_name());
+  gtk_about_dialog_set_version(GTK_ABOUT_DIALOG(about), config.version.c_str());
+  // After the name, which sets GTK's own "About …" title.
+  const std::string title = "关于" + config.product_name;
+  gtk_window_set_title(GTK_WINDOW(about), title.c_str());
+  if (parent) {
+    gtk_about_dialog_set_logo(GTK_ABOUT_DIALOG(about), gtk_window_get_icon(parent));
+    gtk_window_set_transient_for(GTK_WINDOW(about), parent);
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(about), TRUE);
+  }
+  gtk_window_set_modal(GTK_WINDOW(about), TRUE);
+  if (GtkWidget* close =
+          gtk_dialog_get_widget_for_response(GTK_DIALOG(about), GTK_RESPONSE_DELETE_EVENT)) {
+    gtk_button_set_label(GTK_BUTTON(close), "关闭");
+  }
+  g_signal_connect(about, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_widget_show(about);
 }
 
 void on_quit(GSimpleAction*, GVariant*, gpointer quit) {
@@ -106,7 +123,8 @@ void install_menu(GtkApplication* app, const AppConfig& config, QuitPath& quit_p
   append_submenu(bar, "窗口",
                  {section({{"最小化", "win.minimize"}, {"最大化", "win.maximize"}}),
                   section({{"关闭窗口", "win.close"}})});
-  append_submenu(bar, "帮助", {});
+  // A menu needs an item to draw: with none, GTK opened 帮助 as an empty box.
+  append_submenu(bar, "帮助", {section({{about.c_str(), "app.about"}})});
   gtk_application_set_menubar(app, G_MENU_MODEL(bar));
   g_object_unref(bar);
 

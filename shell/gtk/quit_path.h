@@ -24,6 +24,8 @@ class QuitPath {
 
   void request(QuitFlow::Source source);
   bool ending() const { return flow_.ending(); }
+  // When a quit that has begun must be over.
+  QuitFlow::Clock::time_point deadline() const { return flow_.deadline(); }
 
  private:
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);

@@ -69,6 +69,9 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpoin
       static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s", look.message.c_str());
   gtk_window_set_title(GTK_WINDOW(widget), look.title.c_str());
+  // A short message makes a narrow dialog, and a window manager's title bar then cut the
+  // title to "…" beside its icon and buttons.
+  gtk_widget_set_size_request(widget, kScriptDialogMinWidth, -1);
   for (const DialogButton& button : look.buttons) {
     gtk_dialog_add_button(GTK_DIALOG(widget), button.label.c_str(), response_of(button.answer));
   }

@@ -3,9 +3,12 @@
 #include <webkit2/webkit2.h>
 
 #include "bridge_glue.h"
+#include "build_settings.h"
+#include "context_menu_glue.h"
 #include "engine_features.h"
 #include "menu.h"
 #include "navigation_glue.h"
+#include "page_recovery.h"
 #include "product.h"
 #include "scheme_handler.h"
 #include "script_dialogs.h"
@@ -44,13 +47,32 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), view);
 }
 
+// The window and the view are the page's background colour before the page paints, so a
+// start never shows GTK's light grey first; the menu bar on it gets the page's text colours. The
+// menus themselves are windows of their own and keep GTK's look.
+void paint_page_background(GtkWidget* window, WebKitWebView* view) {
+  GdkRGBA colour;
+  if (!gdk_rgba_parse(&colour, build::kPageBackground)) return;
+  webkit_web_view_set_background_color(view, &colour);
+  gtk_style_context_add_class(gtk_widget_get_style_context(window), "plotloom-main");
+  const std::string rules =
+      std::string("window.plotloom-main { background-color: ") + build::kPageBackground +
+      "; }\nwindow.plotloom-main menubar > menuitem { color: " + build::kPageSecondaryText +
+      "; }\nwindow.plotloom-main menubar > menuitem:hover { color: " + build::kPageText + "; }";
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, rules.c_str(), -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window), GTK_STYLE_PROVIDER(css),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+}
+
 // A page (or the driver) closing the view closes the window, and with it the application.
 void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
 
 }  // namespace
 
 void create_main_window(GtkApplication* app, const AppContext& context, bool automation,
-                        QuitPath& quit) {
+                        bool composited, QuitPath& quit) {
   const AppConfig& config = context.config;
   // Nothing of the page outlives the run except what the native commands store.
   WebKitWebContext* web_context = webkit_web_context_new_ephemeral();
@@ -74,10 +96,15 @@ void create_main_window(GtkApplication* app, const AppContext& context, bool aut
                                             "user-content-manager", content,
                                             "is-controlled-by-automation", automation, nullptr));
   state->watch(view);
-  for (const std::string& unknown :
-       apply_engine_features(webkit_web_view_get_settings(view), kEngineFeatures)) {
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  for (const std::string& unknown : apply_engine_features(settings, kEngineFeatures)) {
     g_debug("this WebKitGTK has no feature %s; left as it is", unknown.c_str());
   }
+  if (!composited) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
+  install_context_menu(view);
   install_navigation_policy(view, *state);
   g_object_unref(content);  // the view holds both from here on
   g_object_unref(web_context);
@@ -96,7 +123,9 @@ void create_main_window(GtkApplication* app, const AppContext& context, bool aut
   gtk_window_set_icon(GTK_WINDOW(window), icon);
   g_object_unref(icon);
   add_window_actions(GTK_APPLICATION_WINDOW(window), *state);
+  paint_page_background(window, view);
   quit.watch(GTK_WINDOW(window), view);
+  recover_page_when_its_process_ends(view, config.page_url, quit);
 
   if (automation) {
     g_signal_connect(webkit_web_view_get_context(view), "automation-started",

@@ -9,8 +9,9 @@
 
 namespace plotloom::gtk {
 
-// Its close request goes to `quit`, which must outlive it.
+// Its close request goes to `quit`, which must outlive it. Without `composited` the page is
+// drawn straight into the window (prefer_compositing() decides).
 void create_main_window(GtkApplication* app, const AppContext& context, bool automation,
-                        QuitPath& quit);
+                        bool composited, QuitPath& quit);
 
 }  // namespace plotloom::gtk

@@ -117,11 +117,24 @@ TEST_F(BridgeTest, RefusesBadArgumentsBeforeAnythingRuns) {
 }
 
 TEST_F(BridgeTest, RefusesUnknownAndBuiltInNames) {
-  EXPECT_EQ(invoke("delete_everything", {{"token", "x"}}),
-            json({{"ok", false}, {"error", "command delete_everything not found"}}));
-  EXPECT_EQ(invoke("Load_Token")["ok"], false);  // names are case-sensitive
-  for (const std::string name : {"window.set_title", "app.version", "path.resolve"}) {
-    EXPECT_EQ(invoke(name), json({{"ok", false}, {"error", "command " + name + " not allowed"}}));
+  struct Case {
+    std::string name;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"delete_everything", "command delete_everything not found"},
+      {"Load_Token", "command Load_Token not found"},  // names are case-sensitive
+      {"load_token ", "command load_token  not found"},
+      {"", "command  not found"},
+      {"window.set_title", "command window.set_title not allowed"},
+      {"app.version", "command app.version not allowed"},
+      {"path.resolve", "command path.resolve not allowed"},
+      {"save_token.x", "command save_token.x not allowed"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(invoke(c.name, {{"token", "x"}, {"title", "x"}}),
+              json({{"ok", false}, {"error", c.error}}))
+        << c.name;
   }
   EXPECT_TRUE(disk_untouched());
 }
@@ -167,12 +180,17 @@ TEST_F(BridgeTest, ScriptsCarryKeyAndOriginAsStringLiteralsAndOnlyTheBridgeWorld
   Bridge odd{kInvokeKey, "app://local\"host</script>", CommandEnv{}, [](std::string_view) {}};
   const std::string world = odd.bridge_world_script();
   const std::string page = odd.page_script();
-  EXPECT_NE(world.find("const key = \"" + kInvokeKey + "\";"), std::string::npos);
+  EXPECT_NE(world.find("\"key\":\"" + kInvokeKey + "\""), std::string::npos);
   for (const std::string& script : {world, page}) {
-    EXPECT_NE(script.find("const origin = \"app://local\\\"host</script>\";"), std::string::npos);
+    EXPECT_NE(script.find("\"origin\":\"app://local\\\"host</script>\""), std::string::npos)
+        << script;
+    // Each is its file's function expression, called once with the settings.
+    EXPECT_TRUE(script.starts_with("(// ")) << script.substr(0, 40);
   }
   EXPECT_EQ(page.find(kInvokeKey), std::string::npos);
   EXPECT_NE(page.find("writable: false"), std::string::npos);
+  EXPECT_TRUE(world.ends_with("\n//# sourceURL=plotloom-shell/bridge/bridge_world.js\n"));
+  EXPECT_TRUE(page.ends_with("\n//# sourceURL=plotloom-shell/bridge/page_world.js\n"));
 }
 
 // What the page can send costs at most one pass over the text before it is refused, and

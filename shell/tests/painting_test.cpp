@@ -28,5 +28,25 @@ TEST(Painting, CpuPaintingOnlyWithoutAGpuRenderNodeAndNeverOverTheUsersChoice) {
   }
 }
 
+TEST(Painting, CompositingOnlyWithAGpuRenderNodeUnlessTheUserChose) {
+  struct Case {
+    std::vector<std::string> dri;
+    bool user_chose;
+    bool composite;
+  };
+  const Case cases[] = {
+      {{}, false, false},                      // no /dev/dri: drawn straight into the window
+      {{"card0", "by-path"}, false, false},    // a display device, nothing to render on
+      {{"card0", "renderD128"}, false, true},  // a GPU: WebKit's compositor stays
+      {{"xrenderD128", "renderd128"}, false, false},
+      {{}, true, true},  // the user set WebKit's variable: left to it
+      {{"renderD128"}, true, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(prefer_compositing(c.dri, c.user_chose), c.composite)
+        << ::testing::PrintToString(c.dri) << " user_chose=" << c.user_chose;
+  }
+}
+
 }  // namespace
 }  // namespace plotloom

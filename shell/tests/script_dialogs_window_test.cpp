@@ -131,5 +131,31 @@ TEST_F(ScriptDialogsWindow, ShowsTheProgramsDialogAndAnswersThePageWithTheButton
   }
 }
 
+// Pixels the title takes in the dialog's own font.
+int title_width(GtkWidget* dialog) {
+  PangoLayout* layout =
+      gtk_widget_create_pango_layout(dialog, gtk_window_get_title(GTK_WINDOW(dialog)));
+  int width = 0;
+  pango_layout_get_pixel_size(layout, &width, nullptr);
+  g_object_unref(layout);
+  return width;
+}
+
+TEST_F(ScriptDialogsWindow, AShortMessageStillLeavesTheTitleBarRoomForTheWholeTitle) {
+  webkit_web_view_load_html(
+      view, "<!doctype html><meta charset=utf-8><script>setTimeout(() => alert('好'), 0)</script>",
+      "https://dialogs.test/");
+  ASSERT_TRUE(spin_until([] {
+    GtkMessageDialog* d = shown_dialog();
+    return d && gtk_widget_get_mapped(GTK_WIDGET(d));
+  })) << "no dialog shown";
+  GtkWidget* dialog = GTK_WIDGET(shown_dialog());
+  // A title bar holds an icon and three buttons (minimise, maximise, close) beside the title,
+  // each about a title bar's height wide: 160 pixels is room for them with their spacing.
+  EXPECT_GE(gtk_widget_get_allocated_width(dialog), title_width(dialog) + 160);
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  ASSERT_TRUE(spin_until([] { return shown_dialog() == nullptr; }));
+}
+
 }  // namespace
 }  // namespace plotloom::gtk

@@ -1,6 +1,7 @@
 import { Fragment, isValidElement, type ReactElement, type ReactNode } from "react";
 import { renderToStaticMarkup } from "react-dom/server";
 import { describe, expect, it } from "vitest";
+import { screenplayLineCases } from "../testing/screenplayLines";
 import { renderBibleDoc, renderScriptDoc } from "./render";
 
 type Props = { className?: string; children?: ReactNode };
@@ -308,5 +309,20 @@ describe("hostile lines", () => {
         "person bp-dot= bp-name=",
       ].map(runs),
     );
+  });
+});
+
+describe("the shared table of screenplay lines", () => {
+  // Each kind's row class and tag, as the style sheet knows them.
+  const ROW = {
+    scene: "sl scene [场]",
+    narration: "sl narr [旁]",
+    action: "sl act [动]",
+    dialogue: "sl dlg [对]",
+    plain: "sl []",
+  };
+  it.each(screenplayLineCases)("$line ($kind)", (c) => {
+    const shown = c.kind === "dialogue" ? `${c.speaker}|${c.text}` : c.text;
+    expect(script(c.line)).toEqual([c.kind === "gap" ? "gap" : `${ROW[c.kind]} ${shown}`]);
   });
 });

@@ -11,6 +11,7 @@
 // colons or separators costs time in proportion to its length.
 
 import type { ReactElement } from "react";
+import { classifyScreenplayLine, type ScreenplayLineKind } from "./screenplayLines";
 
 const MAJOR_HEADING = /^#{1,2}\s/;
 const MINOR_HEADING = /^#{3,}\s/;
@@ -95,36 +96,6 @@ export function renderBibleDoc(text: string): ReactElement[] {
   return blocks;
 }
 
-const SCENE = /^(场景|场次|第.{1,3}场|INT|EXT|内景|外景)/i;
-const BRACKETED = /^【.*】$/;
-const SCENE_WORD = /[场景]/;
-const SCENE_BRACKETS = /^【|】$/g;
-const NARRATION = /^(旁白|画外音|字幕|V\.?O)\s*[：:]/i;
-const NARRATION_LABEL = /^[^：:]*[：:]\s*/;
-const ACTION_PARENS = /^[(（].*[)）]$/;
-const ACTION_LABELLED = /^(动作|镜头|画面)\s*[：:]/;
-const ACTION_BRACKETS = /^[(（]|[)）]$/g;
-const ACTION_LABEL = /^(动作|镜头|画面)\s*[：:]\s*/;
-// A dialogue line is `^([^：:，。！？]{1,8})\s*[：:]\s*(.+)$`, matched in two
-// steps: that one pattern tried every split of the blanks after the colon
-// between `\s*` and `.+`, each split scanning to the end of the line.
-const SPEAKER = /^([^：:，。！？]{1,8})\s*[：:]/;
-// What `.` does not match.
-const LINE_BREAK = /[\n\r\u2028\u2029]/;
-
-/** Speaker and speech of a dialogue line, or null. */
-function dialogueParts(line: string): [string, string] | null {
-  const head = SPEAKER.exec(line);
-  if (head === null) return null;
-  const rest = line.slice(head[0].length);
-  // `\s*(.+)$`: the blanks go to `\s*` except, when nothing else follows,
-  // the last one, which `.+` needs.
-  const trimmed = rest.trimStart();
-  const speech = trimmed !== "" ? trimmed : rest.slice(-1);
-  if (speech === "" || LINE_BREAK.test(speech)) return null;
-  return [head[1], speech];
-}
-
 function row(key: number, kind: string, tag: string, content: ReactElement | string) {
   return (
     <div key={key} className={kind}>
@@ -134,29 +105,26 @@ function row(key: number, kind: string, tag: string, content: ReactElement | str
   );
 }
 
+const ROW_STYLE: Record<Exclude<ScreenplayLineKind, "gap">, [kind: string, tag: string]> = {
+  scene: ["sl scene", "场"],
+  narration: ["sl narr", "旁"],
+  action: ["sl act", "动"],
+  dialogue: ["sl dlg", "对"],
+  plain: ["sl", ""],
+};
+
 function scriptRow(raw: string, key: number): ReactElement {
-  const line = raw.trim();
-  if (line === "") return <div key={key} className="sl-gap" />;
-  if (SCENE.test(line) || (BRACKETED.test(line) && SCENE_WORD.test(line))) {
-    return row(key, "sl scene", "场", line.replace(SCENE_BRACKETS, ""));
-  }
-  if (NARRATION.test(line)) return row(key, "sl narr", "旁", line.replace(NARRATION_LABEL, ""));
-  if (ACTION_PARENS.test(line) || ACTION_LABELLED.test(line)) {
-    const action = line.replace(ACTION_BRACKETS, "").replace(ACTION_LABEL, "");
-    return row(key, "sl act", "动", action);
-  }
-  const dialogue = dialogueParts(line);
-  if (dialogue) {
-    const [speaker, speech] = dialogue;
-    const content = (
-      <>
-        <b className="sl-who">{speaker}</b>
-        {speech}
-      </>
-    );
-    return row(key, "sl dlg", "对", content);
-  }
-  return row(key, "sl", "", line);
+  const line = classifyScreenplayLine(raw);
+  if (line.kind === "gap") return <div key={key} className="sl-gap" />;
+  const [kind, tag] = ROW_STYLE[line.kind];
+  if (line.kind !== "dialogue") return row(key, kind, tag, line.text);
+  const content = (
+    <>
+      <b className="sl-who">{line.speaker}</b>
+      {line.text}
+    </>
+  );
+  return row(key, kind, tag, content);
 }
 
 /** A screenplay: exactly one row per LF-separated line, blank lines included. */

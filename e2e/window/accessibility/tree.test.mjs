@@ -4,63 +4,23 @@
 // test's own, which starts the accessibility bus on demand. Run by scripts/test-look, which
 // builds the executable with the real UI and sets PLOTLOOM_BINARY and LOOK_SERVICE_PORT.
 import assert from "node:assert/strict";
-import { execFile, spawn } from "node:child_process";
 import { rmSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, test } from "node:test";
-import { promisify } from "node:util";
 import { PAGE_HELPERS } from "../look/screens.mjs";
-import { startService } from "../service.mjs";
-import { Driver, freshHome, waitFor } from "../webdriver.mjs";
+import { freshHome, waitFor } from "../webdriver.mjs";
+import { readingWhen, windowOnItsOwnBus } from "./session-bus.mjs";
 
 const binary = process.env.PLOTLOOM_BINARY;
 const servicePort = process.env.LOOK_SERVICE_PORT;
 assert.ok(binary && servicePort, "run through scripts/test-look");
 
 const here = dirname(fileURLToPath(import.meta.url));
-// Debian's interpreter: a python3 earlier on PATH may lack the gi bindings.
-const PYTHON = "/usr/bin/python3";
 const READER = join(here, "atspi-tree.py");
-const run = promisify(execFile);
 
 const BUTTON_ROLES = new Set(["push button", "toggle button"]);
 const FIELD_ROLES = new Set(["entry", "password text", "combo box", "spin button", "text"]);
-
-/** A session bus of its own, and the environment that points at it. */
-async function startSessionBus(env) {
-  const child = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], {
-    detached: true,
-    stdio: ["ignore", "pipe", "inherit"],
-  });
-  let out = "";
-  child.stdout.on("data", (chunk) => (out += chunk));
-  const address = await waitFor(() => out.includes("\n") && out.trim(), { what: "a session bus" });
-  const busEnv = { ...env, DBUS_SESSION_BUS_ADDRESS: address };
-  delete busEnv.NO_AT_BRIDGE;
-  // Tells the toolkits that an assistive technology listens (starts the accessibility bus).
-  await run(
-    "dbus-send",
-    ["--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus"].concat([
-      "org.freedesktop.DBus.Properties.Set",
-      "string:org.a11y.Status",
-      "string:IsEnabled",
-      "variant:boolean:true",
-    ]),
-    { env: busEnv },
-  );
-  return {
-    env: busEnv,
-    stop() {
-      // The bus and what it started (the accessibility bus, its registry) go together.
-      try {
-        process.kill(-child.pid, "SIGTERM");
-      } catch {
-        // already gone
-      }
-    },
-  };
-}
 
 function* nodes(node) {
   yield node;
@@ -82,9 +42,9 @@ function spoken(tree) {
 
 describe("the accessibility tree of the real window", { timeout: 300000 }, () => {
   const { home, env } = freshHome("plotloom-atspi-");
+  let window;
   let bus;
   let service;
-  let driver;
   let session;
 
   const act = (body, ...args) => session.execute(PAGE_HELPERS + body, ...args);
@@ -92,22 +52,8 @@ describe("the accessibility tree of the real window", { timeout: 300000 }, () =>
     waitFor(() => act(condition), { what, timeoutMs: 45000, intervalMs: 100 });
 
   /** The tree once `ready` holds for it (the tree follows the page a little later). */
-  async function treeWhen(ready, what) {
-    let last;
-    try {
-      return await waitFor(
-        async () => {
-          const { stdout } = await run(PYTHON, [READER], { env: bus.env, maxBuffer: 1 << 26 });
-          last = JSON.parse(stdout);
-          return ready(last) && last;
-        },
-        { what, timeoutMs: 30000, intervalMs: 250 },
-      );
-    } catch (error) {
-      error.message += `\n${spoken(last ?? { name: "", children: [] }).slice(0, 2000)}`;
-      throw error;
-    }
-  }
+  const treeWhen = (ready, what) =>
+    readingWhen(bus.env, READER, ready, what, (tree) => spoken(tree).slice(0, 2000));
 
   async function api(token, method, path, body) {
     const answer = await fetch(service.url + path, {
@@ -119,17 +65,12 @@ describe("the accessibility tree of the real window", { timeout: 300000 }, () =>
   }
 
   before(async () => {
-    bus = await startSessionBus(env);
-    service = await startService(servicePort);
-    driver = await Driver.start(bus.env);
-    session = await driver.newSession(binary);
+    window = await windowOnItsOwnBus({ env, binary, servicePort });
+    ({ bus, service, session } = window);
   });
 
   after(async () => {
-    await session?.delete().catch(() => {});
-    await driver?.stop();
-    service?.child.kill();
-    bus?.stop();
+    await window?.stop();
     rmSync(home, { recursive: true, force: true });
   });
 

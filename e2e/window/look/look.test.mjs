@@ -54,7 +54,7 @@ describe("the look of each screen in the real window", { timeout: 600000 }, () =
     await session.executeAsync(
       "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;",
     );
-    const png = await session.request("GET", "/screenshot");
+    const png = await session.screenshot();
     writeFileSync(join(artifacts, `${name}-${width}x${height}.png`), Buffer.from(png, "base64"));
   }
 

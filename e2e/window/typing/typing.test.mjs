@@ -2,13 +2,16 @@
 // a line typed at the end of a screenplay in the raw-text editor, then the window left the
 // ways people leave it. Run by scripts/test-look (the UI built for LOOK_SERVICE_PORT).
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { execFile, execFileSync } from "node:child_process";
 import { dirname, join } from "node:path";
+import { promisify } from "node:util";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, test } from "node:test";
 import { startService } from "../service.mjs";
 import { closeRequest, gone, pressKeys } from "../leaving.mjs";
 import { Driver, freshHome, waitFor } from "../webdriver.mjs";
+import { startSessionBus } from "../accessibility/session-bus.mjs";
 
 const binary = process.env.PLOTLOOM_BINARY;
 const servicePort = process.env.LOOK_SERVICE_PORT;
@@ -18,12 +21,37 @@ const here = dirname(fileURLToPath(import.meta.url));
 const artifacts = join(here, "..", "..", "artifacts", "window");
 const EMAIL = "typing@example.com";
 const EDITOR = "textarea.script-editor";
+// Debian's python3 with the gi bindings; the readers of AT-SPI and of the screen.
+const PYTHON = "/usr/bin/python3";
+const ACCESSIBILITY = join(dirname(fileURLToPath(import.meta.url)), "..", "accessibility");
+const SCREEN = join(dirname(fileURLToPath(import.meta.url)), "..", "screen.py");
+const execFileP = promisify(execFile);
+
+// The window's web processes (a child of the window's process, named by WebKit).
+function webProcessesOf(pid) {
+  return readdirSync("/proc")
+    .filter((entry) => /^\d+$/.test(entry))
+    .filter((entry) => {
+      try {
+        const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+        const close = stat.lastIndexOf(")");
+        const name = stat.slice(stat.indexOf("(") + 1, close);
+        const state = stat.slice(close + 2, close + 3);
+        const parent = Number(stat.slice(close + 2).split(" ")[1]);
+        return parent === pid && name.startsWith("WebKitWebProces") && state !== "Z";
+      } catch {
+        return false; // gone meanwhile
+      }
+    })
+    .map(Number);
+}
 
 describe("nothing typed is lost", { timeout: 600000 }, () => {
   let service;
   let token;
   let episodes;
   let dramaId;
+  let dramaTitle;
   const homes = [];
 
   const storedScript = async (episode) =>
@@ -40,6 +68,12 @@ describe("nothing typed is lost", { timeout: 600000 }, () => {
     const saved = await session.invoke("save_token", { token });
     assert.equal(saved.ok, true, saved.error);
     await session.navigate("app://localhost/");
+    await toEditor(run, until);
+    return { driver, session, run, until };
+  }
+
+  // From the gallery to the first episode's screenplay in the editor.
+  async function toEditor(run, until) {
     const click = (selector, text) =>
       run(
         `const e = [...document.querySelectorAll(arguments[0])]
@@ -58,13 +92,23 @@ describe("nothing typed is lost", { timeout: 600000 }, () => {
         ),
       "the editor",
     );
-    return { driver, session, run, until };
   }
 
   async function screenshot(session, name) {
-    const png = await session.request("GET", "/screenshot");
+    const png = await session.screenshot();
     writeFileSync(join(artifacts, `${name}.png`), Buffer.from(png, "base64"));
   }
+
+  // Where the shell keeps the first episode's draft for `home`.
+  const draftFile = (home) =>
+    join(
+      home.env.XDG_DATA_HOME,
+      "com.velquar.plotloom",
+      "drafts",
+      encodeURIComponent(EMAIL),
+      String(dramaId),
+      `${episodes[0].id}.txt`,
+    );
 
   function profile() {
     const home = freshHome("plotloom-typing-");
@@ -85,7 +129,9 @@ describe("nothing typed is lost", { timeout: 600000 }, () => {
       episodes: 2,
       shotsPerEpisode: 0,
     }));
-    ({ episodes } = (await service.call("GET", `/api/dramas/${dramaId}`, undefined, token)).drama);
+    ({ episodes, title: dramaTitle } = (
+      await service.call("GET", `/api/dramas/${dramaId}`, undefined, token)
+    ).drama);
   });
 
   after(() => {
@@ -131,14 +177,7 @@ describe("nothing typed is lost", { timeout: 600000 }, () => {
       await first.driver.stop();
     }
     assert.ok(!(await storedScript(episodes[0])).includes(line), "never reached the service");
-    const draft = join(
-      home.env.XDG_DATA_HOME,
-      "com.velquar.plotloom",
-      "drafts",
-      encodeURIComponent(EMAIL),
-      String(dramaId),
-      `${episodes[0].id}.txt`,
-    );
+    const draft = draftFile(home);
     assert.ok(readFileSync(draft, "utf8").endsWith(line), draft);
 
     const again = await openEditor(home);
@@ -157,6 +196,97 @@ describe("nothing typed is lost", { timeout: 600000 }, () => {
       await screenshot(again.session, "typing-unsaved-draft");
     } finally {
       await again.driver.stop();
+    }
+  });
+
+  test("the web process killed under the editor: the page comes back, says so, signed in, with the draft", async () => {
+    // WebDriver's session ends with the web process: from then on the page is read and
+    // clicked as a person reads and clicks it, over AT-SPI on a session bus of this test's own.
+    const home = profile();
+    const bus = await startSessionBus(home.env);
+    const { driver, session, until } = await openEditor({ ...home, env: bus.env });
+    const line = "【网页进程被结束前写的一行】";
+    const spoken = async () => {
+      const { stdout } = await execFileP(PYTHON, [join(ACCESSIBILITY, "atspi-tree.py")], {
+        env: bus.env,
+        maxBuffer: 1 << 26,
+      });
+      return JSON.stringify(JSON.parse(stdout));
+    };
+    const says = (text) =>
+      waitFor(async () => (await spoken()).includes(text), {
+        what: `the page to say ${text}`,
+        timeoutMs: 30000,
+        intervalMs: 250,
+      });
+    const grab = (name) =>
+      execFileSync(PYTHON, [SCREEN, "grab", String(driver.windowPid()), join(artifacts, name)], {
+        env: bus.env,
+      });
+    const press = (text) =>
+      waitFor(
+        () => execFileP(PYTHON, [join(ACCESSIBILITY, "atspi-click.py"), text], { env: bus.env }),
+        {
+          what: `${text} to click`,
+          timeoutMs: 30000,
+          intervalMs: 250,
+        },
+      ).catch((error) => {
+        grab("typing-web-process-failed.png");
+        throw error;
+      });
+    try {
+      await session.type(EDITOR, line);
+      await until(() => readFileSync(draftFile(home), "utf8").endsWith(line), "the draft on disk");
+      const window = driver.windowPid();
+      const killed = webProcessesOf(window);
+      assert.ok(killed.length > 0, "the window's web process");
+      for (const pid of killed) process.kill(pid, "SIGKILL");
+      const killedAt = Date.now();
+
+      await says("页面意外中止，已重新启动");
+      const reloadMs = Date.now() - killedAt;
+      assert.ok(!gone(window), "the window stayed");
+      assert.ok(
+        webProcessesOf(window).every((pid) => !killed.includes(pid)),
+        "a web process of its own",
+      );
+      // Still signed in: the gallery, not the sign-in screen.
+      await says(dramaTitle);
+      assert.ok(!(await spoken()).includes("生成一部短剧"), "not the sign-in screen");
+      grab("typing-web-process-restarted.png");
+      console.log(`# the notice showed ${reloadMs} ms after the web process was killed`);
+
+      await press(dramaTitle);
+      // A draft opens the editor by itself, with its note and the note's 丢弃草稿 (AT-SPI
+      // gives the note's text to its container, the button on its own).
+      await press("剧本");
+      await says("丢弃草稿").catch((error) => {
+        grab("typing-web-process-failed.png");
+        throw error;
+      });
+      assert.ok(readFileSync(draftFile(home), "utf8").endsWith(line), "the draft is still kept");
+    } finally {
+      await driver.stop();
+      bus.stop();
+    }
+  });
+
+  test("the web process stopped (SIGSTOP): Ctrl+Q still ends the program within the quit bound", async () => {
+    const { driver } = await openEditor(profile());
+    const window = driver.windowPid();
+    const [web] = webProcessesOf(window);
+    try {
+      process.kill(web, "SIGSTOP");
+      pressKeys("Control_L", "q");
+      await waitFor(() => gone(window), { what: "the program to end", timeoutMs: 15000 });
+    } finally {
+      try {
+        process.kill(web, "SIGCONT");
+      } catch {
+        // gone with the program
+      }
+      await driver.stop();
     }
   });
 

@@ -10,7 +10,7 @@ export interface ShotDraft {
   duration_sec: number;
 }
 
-type LineKind = "scene" | "narration" | "action" | "dialogue" | "plain";
+export type LineKind = "scene" | "narration" | "action" | "dialogue" | "plain";
 
 // The same line classes the workspace uses to render a screenplay.
 const SCENE = /^(场景|场次|第.{1,3}场|INT|EXT|内景|外景)/i;
@@ -19,7 +19,8 @@ const NARRATION = /^(旁白|画外音|字幕|V\.?O)\s*[：:]/i;
 const ACTION = /^[(（].*[)）]$|^(动作|镜头|画面)\s*[：:]/;
 const DIALOGUE = /^([^：:，。！？]{1,8})\s*[：:]\s*(.+)$/;
 
-function classify(line: string): LineKind {
+/** The class of a trimmed, non-empty screenplay line. */
+export function classify(line: string): LineKind {
   if (SCENE.test(line) || (BRACKET_SCENE.test(line) && /[场景]/.test(line))) return "scene";
   if (NARRATION.test(line)) return "narration";
   if (ACTION.test(line)) return "action";

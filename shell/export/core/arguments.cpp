@@ -1,94 +1,111 @@
 #include "arguments.h"
 
-#include <algorithm>
-#include <charconv>
+#include <string_view>
+
+#include "option_reader.h"
 
 namespace plotloom::exporter {
 
 const char* const kUsage =
     "usage: plotloom-export list\n"
-    "       plotloom-export screenplay DRAMA [--episode N] --format fountain|pdf [-o FILE]\n"
+    "       plotloom-export screenplay DRAMA [--episode N] --format fountain|fdx|pdf [-o FILE]\n"
     "       plotloom-export storyboard DRAMA --episode N [-o FILE]\n"
     "       plotloom-export animatic DRAMA --episode N [-o FILE] [--size 720p|1080p]\n"
-    "                               [--captions burn|srt|both]\n"
+    "                               [--captions burn|srt|both] [--aspect 9:16|16:9] [--verbose]\n"
+    "       plotloom-export timeline DRAMA --episode N --format xmeml|fcpxml|otio|edl|mlt\n"
+    "                               [--fps 24|25|30] [--aspect 9:16|16:9] [-o FILE]\n"
+    "       plotloom-export import FILE... [--title T] [--logline L] [--yes]\n"
     "\n"
-    "DRAMA is a drama id as `list` shows it. Without -o a Fountain screenplay goes to\n"
-    "standard output and a PDF to DRAMA-screenplay.pdf (DRAMA-epN-screenplay.pdf for one\n"
-    "episode) or DRAMA-epN-storyboard.pdf in the working folder; -o - writes any export to\n"
-    "standard output.\n"
+    "DRAMA is a drama id as `list` shows it. Without -o a Fountain or Final Draft screenplay\n"
+    "goes to standard output, and a PDF or an animatic to a file in the working folder named\n"
+    "after the drama's title and the episode (TITLE-epN-storyboard.pdf); -o - writes any export\n"
+    "to standard output. import creates a drama from a Fountain, Final Draft (.fdx) or plain\n"
+    "text screenplay: one file with a section per episode (# 第1集 …), or one file per episode.\n"
+    "A timeline (TITLE-epN-timeline.EXT without -o) is written with its stills in FILE's stem\n"
+    "+ _media/ and its captions in a .srt beside it. Without --aspect, the account's 画幅\n"
+    "setting decides the shape of a timeline or an animatic.\n"
     "\n"
     "Exit status: 0 done, 1 refused or missing, 2 wrong command line, 3 not signed in,\n"
     "4 no answer from the service.\n";
 
 namespace {
 
-// Ids go into request paths, so only the characters the service's ids use are accepted.
-bool valid_id(const std::string& id) {
-  return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
-           c == '_';
-  });
+Result<Command> list_command(const Options& options) {
+  if (!options.positional.empty() || !options.given.empty())
+    return Error{"list takes no arguments"};
+  return Command{ListCommand{}};
 }
 
-std::optional<int> positive_number(const std::string& text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
-  return value;
+Result<Command> screenplay_command(const Options& options) {
+  if (auto refused = unaccepted(options, {"--episode", "--format", "--output"}, "screenplay"))
+    return Error{*refused};
+  auto drama = drama_argument(options, "screenplay");
+  if (!drama.ok()) return drama.failure();
+  auto episode = episode_option(options);
+  if (!episode.ok()) return episode.failure();
+  auto output = output_option(options);
+  if (!output.ok()) return output.failure();
+  const auto format = options.value("--format");
+  if (!format) return Error{"screenplay needs --format fountain, fdx or pdf"};
+  if (*format != "fountain" && *format != "pdf" && *format != "fdx")
+    return Error{"--format is fountain, fdx or pdf, not " + *format};
+  const Format chosen = *format == "pdf"   ? Format::Pdf
+                        : *format == "fdx" ? Format::Fdx
+                                           : Format::Fountain;
+  return Command{ScreenplayCommand{drama.value(), episode.value(), chosen, output.value()}};
 }
 
-struct Options {
-  std::vector<std::string> positional;
-  std::optional<std::string> episode, format, output, size, captions;
-};
+Result<Command> storyboard_command(const Options& options) {
+  if (options.has("--format")) return Error{"storyboard takes no --format: it is always a PDF"};
+  if (auto refused = unaccepted(options, {"--episode", "--output"}, "storyboard"))
+    return Error{*refused};
+  auto drama = drama_argument(options, "storyboard");
+  if (!drama.ok()) return drama.failure();
+  auto episode = episode_option(options);
+  if (!episode.ok()) return episode.failure();
+  if (!episode.value()) return Error{"storyboard needs --episode N"};
+  auto output = output_option(options);
+  if (!output.ok()) return output.failure();
+  return Command{StoryboardCommand{drama.value(), *episode.value(), output.value()}};
+}
 
-Result<Options> read_options(const std::vector<std::string>& arguments) {
-  Options options;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string name = arguments[i];
-    std::optional<std::string> value;
-    if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-    }
-    std::optional<std::string>* slot = name == "--episode"                  ? &options.episode
-                                       : name == "--format"                 ? &options.format
-                                       : name == "-o" || name == "--output" ? &options.output
-                                       : name == "--size"                   ? &options.size
-                                       : name == "--captions"               ? &options.captions
-                                                                            : nullptr;
-    if (!slot) {
-      if (name.size() > 1 && name[0] == '-') return Error{"unknown option " + name};
-      options.positional.push_back(name);
-      continue;
-    }
-    if (slot->has_value()) return Error{name + " given twice"};
-    if (!value) {
-      if (i + 1 == arguments.size()) return Error{name + " needs a value"};
-      value = arguments[++i];
-    }
-    *slot = *value;
+Result<std::optional<Aspect>> aspect_option(const Options& options) {
+  const auto text = options.value("--aspect");
+  if (!text) return std::optional<Aspect>();
+  const auto aspect = parse_aspect(*text);
+  if (!aspect) return Error{"--aspect is 9:16 or 16:9, not " + *text};
+  return aspect;
+}
+
+Result<Command> animatic_command(const Options& options) {
+  if (options.has("--format")) return Error{"animatic takes no --format: it is always an MP4"};
+  if (auto refused = unaccepted(
+          options, {"--episode", "--output", "--size", "--captions", "--verbose", "--aspect"},
+          "animatic"))
+    return Error{*refused};
+  auto drama = drama_argument(options, "animatic");
+  if (!drama.ok()) return drama.failure();
+  auto episode = episode_option(options);
+  if (!episode.ok()) return episode.failure();
+  if (!episode.value()) return Error{"animatic needs --episode N"};
+  auto output_given = output_option(options);
+  if (!output_given.ok()) return output_given.failure();
+  const std::string& output = output_given.value();
+  AnimaticCommand command{drama.value(), *episode.value(), output};
+  command.verbose = options.has("--verbose");
+  auto aspect = aspect_option(options);
+  if (!aspect.ok()) return aspect.failure();
+  command.aspect = aspect.value();
+  if (const auto size = options.value("--size")) {
+    if (*size != "720p" && *size != "1080p") return Error{"--size is 720p or 1080p, not " + *size};
+    command.size = *size == "1080p" ? VideoSize::Hd1080 : VideoSize::Hd720;
   }
-  return options;
-}
-
-Result<Command> animatic_command(const Options& options, const std::string& drama,
-                                 std::optional<int> episode, const std::string& output) {
-  if (!episode) return Error{"animatic needs --episode N"};
-  if (options.format) return Error{"animatic takes no --format: it is always an MP4"};
-  AnimaticCommand command{drama, *episode, output};
-  if (options.size) {
-    if (*options.size != "720p" && *options.size != "1080p")
-      return Error{"--size is 720p or 1080p, not " + *options.size};
-    command.size = *options.size == "1080p" ? VideoSize::Hd1080 : VideoSize::Hd720;
-  }
-  if (options.captions) {
-    const std::string& captions = *options.captions;
-    if (captions != "burn" && captions != "srt" && captions != "both")
-      return Error{"--captions is burn, srt or both, not " + captions};
-    command.captions = captions == "burn"  ? Captions::Burn
-                       : captions == "srt" ? Captions::Srt
-                                           : Captions::Both;
+  if (const auto captions = options.value("--captions")) {
+    if (*captions != "burn" && *captions != "srt" && *captions != "both")
+      return Error{"--captions is burn, srt or both, not " + *captions};
+    command.captions = *captions == "burn"  ? Captions::Burn
+                       : *captions == "srt" ? Captions::Srt
+                                            : Captions::Both;
   }
   if (output.size() >= 5 && output.compare(output.size() - 5, 5, ".webm") == 0)
     return Error{"an animatic is written as MP4 (.mp4), not WebM"};
@@ -97,62 +114,75 @@ Result<Command> animatic_command(const Options& options, const std::string& dram
   return Command{command};
 }
 
+Result<Command> timeline_command(const Options& options) {
+  if (auto refused = unaccepted(options, {"--episode", "--format", "--fps", "--aspect", "--output"},
+                                "timeline"))
+    return Error{*refused};
+  auto drama = drama_argument(options, "timeline");
+  if (!drama.ok()) return drama.failure();
+  auto episode = episode_option(options);
+  if (!episode.ok()) return episode.failure();
+  if (!episode.value()) return Error{"timeline needs --episode N"};
+  const auto format_name = options.value("--format");
+  if (!format_name) return Error{"timeline needs --format xmeml, fcpxml, otio, edl or mlt"};
+  const auto format = parse_timeline_format(*format_name);
+  if (!format) return Error{"--format is xmeml, fcpxml, otio, edl or mlt, not " + *format_name};
+  auto output = output_option(options);
+  if (!output.ok()) return output.failure();
+  const std::string& file = output.value();
+  if (file == "-") return Error{"a timeline is written with its pictures beside it: use -o FILE"};
+  if (file.size() >= 4 && file.compare(file.size() - 4, 4, ".srt") == 0)
+    return Error{"the .srt is written beside the timeline: -o names the timeline file"};
+  TimelineCommand command{drama.value(), *episode.value(), *format};
+  command.output = file;
+  if (const auto fps = options.value("--fps")) {
+    if (*fps != "24" && *fps != "25" && *fps != "30")
+      return Error{"--fps is 24, 25 or 30, not " + *fps};
+    command.fps = std::stoi(*fps);
+  }
+  auto aspect = aspect_option(options);
+  if (!aspect.ok()) return aspect.failure();
+  command.aspect = aspect.value();
+  return Command{command};
+}
+
+Result<Command> import_command(const Options& options) {
+  if (auto refused = unaccepted(options, {"--title", "--logline", "--yes"}, "import"))
+    return Error{*refused};
+  if (options.positional.empty()) return Error{"import needs a FILE (or one FILE per episode)"};
+  for (const std::string& file : options.positional)
+    if (file.empty()) return Error{"import needs file names, not an empty one"};
+  return Command{ImportCommand{options.positional, options.value("--title"),
+                               options.value("--logline"), options.has("--yes")}};
+}
+
+struct Verb {
+  std::string_view name;
+  Result<Command> (*parse)(const Options&);
+};
+
+constexpr Verb kVerbs[] = {
+    {"list", list_command},
+    {"screenplay", screenplay_command},
+    {"storyboard", storyboard_command},
+    {"animatic", animatic_command},
+    {"import", import_command},
+    {"timeline", timeline_command},
+};
+
 }  // namespace
 
 Result<Command> parse_arguments(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return Error{"no command given"};
   const std::string& name = arguments.front();
   if (name == "help" || name == "--help" || name == "-h") return Command{HelpCommand{}};
-  auto read = read_options({arguments.begin() + 1, arguments.end()});
-  if (!read.ok()) return Error{read.error()};
-  const Options& options = read.value();
-
-  if (name == "list") {
-    if (!options.positional.empty() || options.episode || options.format || options.output ||
-        options.size || options.captions)
-      return Error{"list takes no arguments"};
-    return Command{ListCommand{}};
+  for (const Verb& verb : kVerbs) {
+    if (name != verb.name) continue;
+    auto options = read_options({arguments.begin() + 1, arguments.end()});
+    if (!options.ok()) return Error{options.error()};
+    return verb.parse(options.value());
   }
-  if (name != "screenplay" && name != "storyboard" && name != "animatic")
-    return Error{"unknown command " + name};
-  if (options.positional.size() != 1) return Error{name + " needs exactly one DRAMA id"};
-  const std::string& drama = options.positional.front();
-  if (!valid_id(drama)) return Error{"not a drama id: " + drama};
-  std::optional<int> episode;
-  if (options.episode) {
-    episode = positive_number(*options.episode);
-    if (!episode) return Error{"--episode needs a whole number from 1: " + *options.episode};
-  }
-  const std::string output = options.output.value_or("");
-  if (options.output && output.empty()) return Error{"-o needs a file name"};
-
-  if (name == "animatic") return animatic_command(options, drama, episode, output);
-  if (options.size || options.captions) return Error{"--size and --captions are for animatic only"};
-  if (name == "storyboard") {
-    if (!episode) return Error{"storyboard needs --episode N"};
-    if (options.format) return Error{"storyboard takes no --format: it is always a PDF"};
-    return Command{StoryboardCommand{drama, *episode, output}};
-  }
-  if (!options.format) return Error{"screenplay needs --format fountain or --format pdf"};
-  if (*options.format != "fountain" && *options.format != "pdf")
-    return Error{"--format is fountain or pdf, not " + *options.format};
-  const Format format = *options.format == "pdf" ? Format::Pdf : Format::Fountain;
-  return Command{ScreenplayCommand{drama, episode, format, output}};
-}
-
-std::string default_file_name(const std::string& drama, const char* what,
-                              std::optional<int> episode, const char* extension) {
-  std::string name = drama;
-  if (episode) name += "-ep" + std::to_string(*episode);
-  return name + "-" + what + extension;
-}
-
-std::string srt_path(const std::string& video_path) {
-  const std::size_t slash = video_path.rfind('/');
-  const std::size_t dot = video_path.rfind('.');
-  const bool has_extension =
-      dot != std::string::npos && dot > 0 && (slash == std::string::npos || dot > slash + 1);
-  return (has_extension ? video_path.substr(0, dot) : video_path) + ".srt";
+  return Error{"unknown command " + name};
 }
 
 }  // namespace plotloom::exporter

@@ -1,4 +1,4 @@
-// The command line: what to export and where to.
+// The command line: which verb, what it works on and where its output goes.
 #pragma once
 
 #include <optional>
@@ -6,11 +6,13 @@
 #include <variant>
 #include <vector>
 
+#include "aspect.h"
 #include "result.h"
+#include "timeline_formats.h"
 
 namespace plotloom::exporter {
 
-enum class Format { Fountain, Pdf };
+enum class Format { Fountain, Pdf, Fdx };
 
 struct ListCommand {};
 struct HelpCommand {};
@@ -37,21 +39,32 @@ struct AnimaticCommand {
   std::string output;
   VideoSize size = VideoSize::Hd720;
   Captions captions = Captions::Burn;
+  bool verbose = false;            // let the encoder's own log through
+  std::optional<Aspect> aspect{};  // the account's 画幅 when absent
 };
 
-using Command =
-    std::variant<ListCommand, HelpCommand, ScreenplayCommand, StoryboardCommand, AnimaticCommand>;
+struct TimelineCommand {
+  std::string drama;
+  int episode = 0;
+  TimelineFormat format = TimelineFormat::Xmeml;
+  int fps = 24;
+  std::optional<Aspect> aspect{};  // the account's 画幅 when absent
+  std::string output{};            // "" for the default place
+};
+
+struct ImportCommand {
+  std::vector<std::string> files;  // one holding every episode, or one per episode
+  std::optional<std::string> title;
+  std::optional<std::string> logline;
+  bool yes = false;  // go ahead without asking
+};
+
+using Command = std::variant<ListCommand, HelpCommand, ScreenplayCommand, StoryboardCommand,
+                             AnimaticCommand, ImportCommand, TimelineCommand>;
 
 // Every argument after the program's name; a refusal explains the fault in one line.
 Result<Command> parse_arguments(const std::vector<std::string>& arguments);
 
 extern const char* const kUsage;
-
-// Where an export goes without -o: a file in the working folder named after the drama.
-std::string default_file_name(const std::string& drama, const char* what,
-                              std::optional<int> episode, const char* extension = ".pdf");
-
-// The subtitle file beside an animatic: its name with .srt in place of .mp4.
-std::string srt_path(const std::string& video_path);
 
 }  // namespace plotloom::exporter

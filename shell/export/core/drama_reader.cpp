@@ -39,7 +39,16 @@ const json& list_of(const json& object, const char* key) {
   return it != object.end() && it->is_array() ? *it : empty;
 }
 
-// The answer when its `ok` is true; otherwise why not, with `what` naming the request.
+std::string episode_name(int number) { return "episode " + std::to_string(number); }
+
+}  // namespace
+
+bool names_session(const std::string& error) {
+  for (const std::string_view word : kSessionWords)
+    if (error.find(word) != std::string::npos) return true;
+  return false;
+}
+
 Outcome<json> accepted(Outcome<json> answer, const std::string& what) {
   if (!answer.ok()) return answer;
   const json& body = answer.value();
@@ -62,14 +71,10 @@ Outcome<json> drama_record(Service& service, const std::string& drama) {
   return json(*it);
 }
 
-std::string episode_name(int number) { return "episode " + std::to_string(number); }
-
-}  // namespace
-
-bool names_session(const std::string& error) {
-  for (const std::string_view word : kSessionWords)
-    if (error.find(word) != std::string::npos) return true;
-  return false;
+Outcome<double> read_balance(Service& service) {
+  auto answer = accepted(service.get("/api/platform/balance"), "balance");
+  if (!answer.ok()) return answer.failure();
+  return number_of(answer.value(), "balance_yuan");
 }
 
 Outcome<std::vector<DramaSummary>> list_dramas(Service& service) {
@@ -143,6 +148,12 @@ Outcome<Storyboard> read_storyboard(Service& service, const std::string& drama, 
     return storyboard;
   }
   return Failure{ExitStatus::Failed, "drama " + drama + " has no " + episode_name(episode)};
+}
+
+Outcome<std::optional<Aspect>> read_account_aspect(Service& service) {
+  auto answer = accepted(service.get("/api/platform/settings"), "settings");
+  if (!answer.ok()) return answer.failure();
+  return account_aspect(answer.value());
 }
 
 }  // namespace plotloom::exporter

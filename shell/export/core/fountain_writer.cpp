@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "script_lines.h"
+#include "screenplay_elements.h"
 #include "text.h"
 
 namespace plotloom::exporter {
@@ -20,68 +20,55 @@ std::string escape(std::string_view text) {
   return out;
 }
 
-// Action text that Fountain would read as another element gets the forcing "!".
+// Action that Fountain would read as another element gets the forcing "!": text starting with
+// another element's mark or a scene heading's word, and any text without lower-case letters
+// (all Chinese text), which Fountain takes for a character cue or a shot.
 bool action_needs_forcing(std::string_view text) {
   if (text.empty()) return false;
   if (std::string_view("!.@~=#>[").find(text.front()) != std::string_view::npos) return true;
+  if (std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+    return true;
   const std::u32string decoded = decode_utf8(text);
   for (std::u32string_view word :
        {U"int.", U"int ", U"ext.", U"ext ", U"est.", U"est ", U"i/e", U"int/"})
     if (starts_with_ascii_nocase(decoded, word)) return true;
-  return text.size() >= 3 && text.substr(text.size() - 3) == "TO:";
+  return false;
 }
 
-// A character cue is a line without lower-case letters; "@" forces any other name.
-std::string character_cue(std::string_view name) {
-  if (name.empty()) return "@";
-  const bool plain =
-      std::none_of(
-          name.begin(), name.end(),
-          [](char c) { return (c >= 'a' && c <= 'z') || c == '(' || c == ')' || c == '^'; }) &&
-      std::string_view("!.@~=#>[").find(name.front()) == std::string_view::npos &&
-      !std::all_of(name.begin(), name.end(),
-                   [](char c) { return (c >= '0' && c <= '9') || c == ' '; });
-  std::string cue = plain ? "" : "@";
-  cue += name;
-  return cue;
+bool transition_reads_alone(std::string_view text) {
+  return (text.size() > 4 && text.substr(text.size() - 4) == " TO:") || fixed_transition(text);
 }
 
-void write_dialogue(std::string& out, std::string_view cue, std::string_view parenthetical,
-                    std::string_view speech) {
-  out += cue;
+// One line: `mark`, the text and a line feed.
+void put(std::string& out, std::string_view mark, std::string_view text) {
+  out += mark;
+  out += text;
   out += '\n';
-  if (!parenthetical.empty()) {
-    out += '(';
-    out += escape(parenthetical);
-    out += ")\n";
-  }
-  out += escape(speech);
-  out += "\n\n";
 }
 
-void write_line(std::string& out, const ScriptLine& line) {
-  switch (line.kind) {
-    case LineKind::Gap:
+void write_element(std::string& out, const Element& element) {
+  switch (element.kind) {
+    case ElementKind::SceneHeading:
+      put(out, "\n.", escape(element.text));
       return;
-    case LineKind::Scene:
-      out += '.';
-      out += escape(line.text);
-      out += "\n\n";
+    case ElementKind::Action:
+      put(out, action_needs_forcing(element.text) ? "\n!" : "\n", escape(element.text));
       return;
-    case LineKind::Narration:
-      write_dialogue(out, std::string(kNarrator) + " (V.O.)", "", line.text);
+    // Readers take a line ending in " TO:" for a transition by itself, and some keep a forcing
+    // ">" in its text then; any other transition is forced.
+    case ElementKind::Transition:
+      put(out, transition_reads_alone(element.text) ? "\n" : "\n> ", escape(element.text));
       return;
-    case LineKind::Dialogue: {
-      const Speaker speaker = split_speaker(line.speaker);
-      write_dialogue(out, character_cue(speaker.name), speaker.parenthetical, line.text);
+    // A cue is always forced with "@": a Chinese name has no capitals to be recognised by.
+    case ElementKind::Character:
+      put(out, "\n@", element.voice_over ? element.text + " (V.O.)" : element.text);
       return;
-    }
-    case LineKind::Action:
-    case LineKind::Plain:
-      if (line.text.empty()) return;
-      if (action_needs_forcing(line.text)) out += '!';
-      out += escape(line.text);
-      out += "\n\n";
+    case ElementKind::Parenthetical:
+      out += '(';
+      put(out, escape(element.text), ")");
+      return;
+    case ElementKind::Dialogue:
+      put(out, "", escape(element.text));
       return;
   }
 }
@@ -99,8 +86,9 @@ std::string write_fountain(const Screenplay& screenplay) {
   for (const EpisodeScreenplay& episode : screenplay.episodes) {
     if (!first) out += "===\n\n";
     first = false;
-    out += "# " + single_line(episode_heading(episode)) + "\n\n";
-    for (const ScriptLine& line : classify_screenplay(episode.text)) write_line(out, line);
+    out += "# " + single_line(episode_heading(episode)) + "\n";
+    for (const Element& element : screenplay_elements(episode.text)) write_element(out, element);
+    out += '\n';
   }
   return out;
 }

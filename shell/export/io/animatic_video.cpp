@@ -4,6 +4,7 @@
 
 #include "frame_box.h"
 #include "images.h"
+#include "shot_picture.h"
 #include "storyboard_sheet.h"
 #include "text.h"
 #include "text_layout.h"
@@ -11,53 +12,6 @@
 
 namespace plotloom::exporter {
 namespace {
-
-// One picture being drawn, its lengths given in units of a 720-line picture.
-class Picture {
- public:
-  explicit Picture(PictureSize size)
-      : size_(size),
-        surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height)),
-        cr_(cairo_create(surface_.get())) {}
-  ~Picture() { cairo_destroy(cr_); }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-
-  bool ok() const { return cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS; }
-  cairo_t* cr() const { return cr_; }
-  cairo_surface_t* surface() const { return surface_.get(); }
-  double unit() const { return size_.height / 720.0; }
-  double width() const { return size_.width; }
-  double height() const { return size_.height; }
-
-  void fill(double r, double g, double b) {
-    cairo_set_source_rgb(cr_, r, g, b);
-    cairo_paint(cr_);
-  }
-  void copy_from(const Picture& other) {
-    cairo_set_source_surface(cr_, other.surface(), 0, 0);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
-  }
-  // A line of markup centred across the picture with its top at `y`; answers its height.
-  double centred(const std::string& markup, double size, bool bold, double y, double gray,
-                 int max_lines = 1) {
-    LayoutPtr layout = text_layout(
-        cr_, "", {kSansFont, size * unit(), bold, PANGO_ALIGN_CENTER, max_lines}, width() * 0.84);
-    pango_layout_set_markup(layout.get(), markup.c_str(), -1);
-    cairo_set_source_rgb(cr_, gray, gray, gray);
-    show_layout(cr_, layout.get(), width() * 0.08, y);
-    int height = 0;
-    pango_layout_get_pixel_size(layout.get(), nullptr, &height);
-    return height;
-  }
-
- private:
-  PictureSize size_;
-  SurfacePtr surface_;
-  cairo_t* cr_;
-};
 
 void draw_title_card(Picture& picture, const Storyboard& storyboard, long shots_ms) {
   picture.fill(0.09, 0.09, 0.09);
@@ -69,35 +23,6 @@ void draw_title_card(Picture& picture, const Storyboard& storyboard, long shots_
   picture.centred(markup_escaped(std::to_string(storyboard.shots.size()) + " 个镜头 · 共 " +
                                  seconds_text(shots_ms / 1000.0)),
                   22, false, y, 0.55);
-}
-
-// A shot without a picture: the storyboard sheet's placeholder box, holding what the sheet
-// prints beside it.
-void draw_shot_card(Picture& picture, const Shot& shot, FrameState state) {
-  const double u = picture.unit();
-  picture.fill(1, 1, 1);
-  draw_placeholder_box(
-      picture.cr(), {24 * u, 24 * u, picture.width() - 48 * u, picture.height() - 48 * u}, 2 * u);
-  double y = picture.height() * 0.2;
-  y +=
-      picture.centred("镜头 " + std::to_string(shot.number) +
-                          "  <span weight=\"normal\" size=\"60%\" foreground=\"#606060\">" +
-                          markup_escaped(seconds_text(shot_duration_ms(shot) / 1000.0)) + "</span>",
-                      56, true, y, 0.1);
-  y += 22 * u;
-  y += picture.centred(field_markup("场景", single_line(shot.scene)), 28, false, y, 0.1, 2);
-  y += 10 * u;
-  y += picture.centred(field_markup("机位", single_line(shot.camera)), 28, false, y, 0.1, 2);
-  y += 26 * u;
-  picture.centred(missing_frame_text(state), 22, false, y, 0.5);
-}
-
-void draw_shot(Picture& picture, const Shot& shot, const ShotFrame& frame) {
-  if (frame.state == FrameState::Shown && frame.image) {
-    draw_picture(picture.cr(), {0, 0, picture.width(), picture.height()}, frame.image.get());
-    return;
-  }
-  draw_shot_card(picture, shot, frame.state);
 }
 
 // The caption: white text on a dark rounded box near the bottom, the speaker tinted and
@@ -136,14 +61,14 @@ void draw_caption(Picture& picture, const Caption& caption) {
 
 }  // namespace
 
-PictureSize picture_size(VideoSize size) {
-  return size == VideoSize::Hd1080 ? PictureSize{1920, 1080} : PictureSize{1280, 720};
+PictureSize picture_size(VideoSize size, Aspect aspect) {
+  return picture_of(aspect, size == VideoSize::Hd1080 ? 1080 : 720);
 }
 
 Outcome<std::string> animatic_video(const Storyboard& storyboard, const Timeline& timeline,
-                                    VideoSize size, bool burn_captions, const FrameSource& frames,
-                                    const Progress& progress) {
-  const PictureSize pixels = picture_size(size);
+                                    VideoSize size, Aspect aspect, bool burn_captions,
+                                    const FrameSource& frames, const Progress& progress) {
+  const PictureSize pixels = picture_size(size, aspect);
   auto opened = VideoEncoder::open(pixels.width, pixels.height);
   if (!opened.ok()) return opened.failure();
   VideoEncoder& encoder = *opened.value();

@@ -15,13 +15,19 @@ struct Answer {
   std::string body;
 };
 
-Outcome<Answer> send(SoupSession* session, const std::string& url, const std::string& token) {
-  GPtr<SoupMessage> message(soup_message_new("GET", url.c_str()));
+Outcome<Answer> send(SoupSession* session, const char* method, const std::string& url,
+                     const std::string& token, const std::string* body = nullptr) {
+  GPtr<SoupMessage> message(soup_message_new(method, url.c_str()));
   if (!message) return Failure{ExitStatus::Failed, "not a usable address: " + url};
   SoupMessageHeaders* headers = soup_message_get_request_headers(message.get());
   soup_message_headers_replace(headers, "content-type", "application/json");
   if (!token.empty())
     soup_message_headers_replace(headers, "authorization", ("Bearer " + token).c_str());
+  if (body) {
+    GBytes* bytes = g_bytes_new(body->data(), body->size());
+    soup_message_set_request_body_from_bytes(message.get(), "application/json", bytes);
+    g_bytes_unref(bytes);
+  }
   GError* error = nullptr;
   GBytes* bytes = soup_session_send_and_read(session, message.get(), nullptr, &error);
   if (!bytes) {
@@ -54,7 +60,17 @@ HttpService::HttpService(std::string base_url, std::string token)
 HttpService::~HttpService() = default;
 
 Outcome<nlohmann::json> HttpService::get(const std::string& path) {
-  auto answer = send(session_->soup.get(), base_url_ + path, token_);
+  return json_answer("GET", path, nullptr);
+}
+
+Outcome<nlohmann::json> HttpService::post(const std::string& path, const nlohmann::json& body) {
+  const std::string text = body.dump();
+  return json_answer("POST", path, &text);
+}
+
+Outcome<nlohmann::json> HttpService::json_answer(const char* method, const std::string& path,
+                                                 const std::string* request) {
+  auto answer = send(session_->soup.get(), method, base_url_ + path, token_, request);
   if (!answer.ok()) return answer.failure();
   auto body = nlohmann::json::parse(answer.value().body, nullptr, false);
   if (body.is_discarded())
@@ -68,7 +84,7 @@ Outcome<Download> HttpService::download(const std::string& url) {
   if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
     return Failure{ExitStatus::Failed, "not a web address: " + url};
   // Image addresses are public, as for the window's <img> elements: no token goes with them.
-  auto answer = send(session_->soup.get(), url, "");
+  auto answer = send(session_->soup.get(), "GET", url, "");
   if (!answer.ok()) return answer.failure();
   if (answer.value().status != 200)
     return Failure{ExitStatus::Failed, url + ": HTTP " + std::to_string(answer.value().status)};

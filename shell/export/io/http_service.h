@@ -15,6 +15,7 @@ class HttpService : public Service {
   ~HttpService() override;
 
   Outcome<nlohmann::json> get(const std::string& path) override;
+  Outcome<nlohmann::json> post(const std::string& path, const nlohmann::json& body) override;
   Outcome<Download> download(const std::string& url) override;
 
  private:
@@ -22,6 +23,9 @@ class HttpService : public Service {
   std::unique_ptr<Session> session_;
   std::string base_url_;
   std::string token_;
+
+  Outcome<nlohmann::json> json_answer(const char* method, const std::string& path,
+                                      const std::string* request);
 };
 
 }  // namespace plotloom::exporter

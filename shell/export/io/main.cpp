@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,21 +14,35 @@
 #include "animatic_video.h"
 #include "arguments.h"
 #include "drama_reader.h"
+#include "encoder_log.h"
 #include "export_settings.h"
+#include "fdx_writer.h"
 #include "fountain_writer.h"
 #include "http_service.h"
 #include "images.h"
+#include "import_run.h"
 #include "output.h"
+#include "output_names.h"
 #include "screenplay_pdf.h"
 #include "storyboard_pdf.h"
 #include "storyboard_sheet.h"
 #include "text.h"
+#include "timeline_export.h"
 #include "token_store.h"
 
 namespace plotloom::exporter {
 namespace {
 
-void say(const std::string& line) { std::cerr << "plotloom-export: " << line << '\n'; }
+// Each line of a message with the program's name before it.
+void say(const std::string& message) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = message.find('\n', start);
+    std::cerr << "plotloom-export: " << message.substr(start, end - start) << '\n';
+    if (end == std::string::npos) return;
+    start = end + 1;
+  }
+}
 
 // The window's stored session; any fault reading it counts as none, as in the window.
 Outcome<std::string> stored_token() {
@@ -52,6 +67,8 @@ Outcome<bool> run_list(Service& service) {
 Outcome<bool> run_screenplay(Service& service, const ScreenplayCommand& command) {
   auto screenplay = read_screenplay(service, command.drama, command.episode, say);
   if (!screenplay.ok()) return screenplay.failure();
+  if (command.format == Format::Fdx)
+    return deliver(write_fdx(screenplay.value()), command.output.empty() ? "-" : command.output);
   if (command.format == Format::Fountain)
     return deliver(write_fountain(screenplay.value()),
                    command.output.empty() ? "-" : command.output);
@@ -59,7 +76,8 @@ Outcome<bool> run_screenplay(Service& service, const ScreenplayCommand& command)
   auto pdf = screenplay_pdf(screenplay.value());
   if (!pdf.ok()) return pdf.failure();
   const std::string path = command.output.empty()
-                               ? default_file_name(command.drama, "screenplay", command.episode)
+                               ? default_output_name(screenplay.value().title, command.drama,
+                                                     command.episode, "screenplay", ".pdf")
                                : command.output;
   auto delivered = deliver(pdf.value(), path);
   if (delivered.ok() && path != "-") say("wrote " + path);
@@ -99,22 +117,58 @@ Outcome<bool> run_storyboard(Service& service, const StoryboardCommand& command)
   auto pdf = storyboard_pdf(storyboard.value(), frames);
   if (!pdf.ok()) return pdf.failure();
   const std::string path = command.output.empty()
-                               ? default_file_name(command.drama, "storyboard", command.episode)
+                               ? default_output_name(storyboard.value().drama_title, command.drama,
+                                                     command.episode, "storyboard", ".pdf")
                                : command.output;
   auto delivered = deliver(pdf.value(), path);
   if (delivered.ok() && path != "-") say("wrote " + path);
   return delivered;
 }
 
+// The aspect asked for, or else the account's 画幅; one the exports do not make is said and
+// replaced by 9:16, the shape most dramas here are made in.
+Outcome<Aspect> chosen_aspect(Service& service, std::optional<Aspect> asked, const char* what) {
+  if (asked) return *asked;
+  auto stored = read_account_aspect(service);
+  if (!stored.ok()) return stored.failure();
+  if (stored.value()) return *stored.value();
+  say(std::string(what) + ": the account's 画幅 is neither 9:16 nor 16:9; using 9:16");
+  return Aspect::Vertical;
+}
+
+Outcome<bool> run_timeline(Service& service, const TimelineCommand& command) {
+  auto storyboard = read_storyboard(service, command.drama, command.episode);
+  if (!storyboard.ok()) return storyboard.failure();
+  auto aspect = chosen_aspect(service, command.aspect, "timeline");
+  if (!aspect.ok()) return aspect.failure();
+  const std::string path =
+      command.output.empty()
+          ? default_output_name(storyboard.value().drama_title, command.drama, command.episode,
+                                "timeline", timeline_extension(command.format))
+          : command.output;
+  auto written = export_timeline(
+      storyboard.value(), command.format, command.fps, aspect.value(), path,
+      [&service](const Shot& shot, int width, int height) {
+        return fetch_frame(service, shot, width, height, "timeline");
+      },
+      say);
+  if (written.ok()) say("wrote " + path + ", " + srt_path(path) + " and its pictures");
+  return written;
+}
+
 Outcome<bool> run_animatic(Service& service, const AnimaticCommand& command) {
   auto storyboard = read_storyboard(service, command.drama, command.episode);
   if (!storyboard.ok()) return storyboard.failure();
+  auto aspect = chosen_aspect(service, command.aspect, "animatic");
+  if (!aspect.ok()) return aspect.failure();
   const Timeline timeline = build_timeline(storyboard.value().shots);
-  const std::string path =
-      command.output.empty() ? default_file_name(command.drama, "animatic", command.episode, ".mp4")
-                             : command.output;
+  const std::string path = command.output.empty()
+                               ? default_output_name(storyboard.value().drama_title, command.drama,
+                                                     command.episode, "animatic", ".mp4")
+                               : command.output;
+  set_encoder_log(command.verbose);
   auto video = animatic_video(
-      storyboard.value(), timeline, command.size, command.captions != Captions::Srt,
+      storyboard.value(), timeline, command.size, aspect.value(), command.captions != Captions::Srt,
       [&service](const Shot& shot, int width, int height) {
         return fetch_frame(service, shot, width, height, "animatic");
       },
@@ -148,14 +202,25 @@ int run(const std::vector<std::string>& arguments) {
     std::cout << kUsage;
     return static_cast<int>(ExitStatus::Ok);
   }
+  // An import's files are read and checked before the service is asked anything.
+  std::optional<ImportPlan> plan;
+  if (const auto* import = std::get_if<ImportCommand>(&command.value())) {
+    auto prepared = prepare_import(*import);
+    if (!prepared.ok()) return finish(prepared.failure());
+    plan = std::move(prepared.value());
+  }
   auto token = stored_token();
   if (!token.ok()) return finish(token.failure());
   HttpService service(build::kApiBaseUrl, token.value());
   if (std::holds_alternative<ListCommand>(command.value())) return finish(run_list(service));
+  if (const auto* import = std::get_if<ImportCommand>(&command.value()))
+    return finish(run_import(service, *plan, import->yes, say));
   if (const auto* screenplay = std::get_if<ScreenplayCommand>(&command.value()))
     return finish(run_screenplay(service, *screenplay));
   if (const auto* animatic = std::get_if<AnimaticCommand>(&command.value()))
     return finish(run_animatic(service, *animatic));
+  if (const auto* timeline = std::get_if<TimelineCommand>(&command.value()))
+    return finish(run_timeline(service, *timeline));
   return finish(run_storyboard(service, std::get<StoryboardCommand>(command.value())));
 }
 

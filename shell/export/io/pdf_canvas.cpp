@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 
 #include "geometry.h"
+#include "pdf_text.h"
 
 namespace plotloom::exporter {
 namespace {
@@ -32,7 +33,7 @@ LayoutPtr PdfCanvas::layout(std::string_view text, const TextStyle& style, doubl
 
 void PdfCanvas::draw(PangoLayout* layout, double x, double y, double gray) const {
   cairo_set_source_rgb(cr_, gray, gray, gray);
-  show_layout(cr_, layout, x, y);
+  show_pdf_layout(cr_, layout, x, y);
 }
 
 void PdfCanvas::end_page() { cairo_show_page(cr_); }

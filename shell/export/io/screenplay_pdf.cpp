@@ -5,6 +5,7 @@
 #include "geometry.h"
 #include "page_flow.h"
 #include "pdf_canvas.h"
+#include "pdf_text.h"
 #include "script_lines.h"
 
 namespace plotloom::exporter {
@@ -127,9 +128,9 @@ void draw_piece(PdfCanvas& canvas, const Item& item, const FlowPiece& piece) {
     const double ascent = double(pango_layout_iter_get_baseline(iter) - logical.y) / PANGO_SCALE;
     const double height = double(logical.height) / PANGO_SCALE;
     const double row_top = kTop + (piece.row + i) * kPitch;
-    cairo_move_to(canvas.cr(), item.x + double(logical.x) / PANGO_SCALE,
+    show_pdf_line(canvas.cr(), pango_layout_iter_get_line_readonly(iter),
+                  item.x + double(logical.x) / PANGO_SCALE,
                   row_top + (kPitch - height) / 2 + ascent);
-    pango_cairo_show_layout_line(canvas.cr(), pango_layout_iter_get_line_readonly(iter));
   }
   pango_layout_iter_free(iter);
 }

@@ -44,7 +44,6 @@ struct VideoEncoder::State {
   AVPacket* packet = nullptr;
   SwsContext* scaler = nullptr;
   std::map<int64_t, int64_t> durations;  // by start, until each picture's packet is written
-  bool header_written = false;
 
   ~State() {
     sws_freeContext(scaler);
@@ -149,7 +148,6 @@ Outcome<std::unique_ptr<VideoEncoder>> VideoEncoder::open(int width, int height)
   status = avformat_write_header(state->format, &options);
   av_dict_free(&options);
   if (status < 0) return video_failure("the MP4 header", status);
-  state->header_written = true;
   return std::unique_ptr<VideoEncoder>(new VideoEncoder(std::move(state)));
 }
 

@@ -6,6 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { Fountain } from "fountain-js";
+import { awParserTokens, fountainJsTokens } from "./readers.mjs";
 import {
   firstMissing,
   grayFrame,
@@ -22,6 +23,14 @@ import {
   runExporter,
 } from "./exporter.mjs";
 import {
+  FIXTURE,
+  FOUNTAIN_KINDS,
+  NARRATOR,
+  fountainTokens,
+  generatedLine,
+  unescape,
+} from "./screenplay-fixture.mjs";
+import {
   call,
   clearFaults,
   createDrama,
@@ -30,6 +39,7 @@ import {
   getDrama,
   getScript,
   saveScript,
+  saveSettings,
   setFault,
   signUp,
   split,
@@ -39,73 +49,7 @@ import {
 } from "./service.mjs";
 
 const NOT_SIGNED_IN = "not signed in — sign in with the window first";
-const NARRATOR = "旁白";
-
-// Episode 1's screenplay: one line of every kind the window's renderer knows, and text that
-// Fountain would otherwise read as markup.
-const FIXTURE = [
-  ["第1场 咖啡馆 日 内", { kind: "scene", text: "第1场 咖啡馆 日 内" }],
-  [
-    "旁白：三年前的今天，她死在了这里。",
-    { kind: "narration", text: "三年前的今天，她死在了这里。" },
-  ],
-  ["（林晚推门而入，环顾四周）", { kind: "action", text: "林晚推门而入，环顾四周" }],
-  ["林晚：你终于来了。", { kind: "dialogue", name: "林晚", text: "你终于来了。" }],
-  [
-    "顾沉（冷笑）：好久不见。",
-    { kind: "dialogue", name: "顾沉", direction: "冷笑", text: "好久不见。" },
-  ],
-  [
-    "Tom：hi there, *old* friend_",
-    { kind: "dialogue", name: "Tom", text: "hi there, *old* friend_" },
-  ],
-  ["动作：顾沉放下咖啡杯", { kind: "action", text: "顾沉放下咖啡杯" }],
-  [
-    "她看着窗外，没有说话：心里很乱。",
-    { kind: "action", text: "她看着窗外，没有说话：心里很乱。" },
-  ],
-  ["", null],
-  ["【第二场 林家客厅】", { kind: "scene", text: "第二场 林家客厅" }],
-  ["VO: 她回来了。", { kind: "narration", text: "她回来了。" }],
-  ["INT. LIVING ROOM - NIGHT", { kind: "scene", text: "INT. LIVING ROOM - NIGHT" }],
-  [
-    "林晚：这一局，我陪你们慢慢下。",
-    { kind: "dialogue", name: "林晚", text: "这一局，我陪你们慢慢下。" },
-  ],
-];
-
-// The service's own screenplays use four forms: scene headings, 旁白, bracketed action, speech.
-function generatedLine(line) {
-  const text = line.trim();
-  if (text === "") return null;
-  if (text.startsWith("第") || text.startsWith("【"))
-    return { kind: "scene", text: text.replace(/^【|】$/g, "") };
-  if (text.startsWith("旁白：")) return { kind: "narration", text: text.slice(3) };
-  if (text.startsWith("（")) return { kind: "action", text: text.slice(1, -1) };
-  const colon = text.indexOf("：");
-  return { kind: "dialogue", name: text.slice(0, colon), text: text.slice(colon + 1) };
-}
-
-/** The Fountain tokens a line must come back as. */
-function fountainTokens(line) {
-  switch (line.kind) {
-    case "scene":
-      return [["scene_heading", line.text]];
-    case "narration":
-      return [
-        ["character", `${NARRATOR} (V.O.)`],
-        ["dialogue", line.text],
-      ];
-    case "action":
-      return [["action", line.text]];
-    case "dialogue":
-      return [
-        ["character", line.name],
-        ...(line.direction ? [["parenthetical", `(${line.direction})`]] : []),
-        ["dialogue", line.text],
-      ];
-  }
-}
+const TITLE = "重生之复仇千金";
 
 /** The texts a line must show in the PDF, in reading order. */
 function pdfPieces(line) {
@@ -118,13 +62,6 @@ function pdfPieces(line) {
       return [line.text];
   }
 }
-
-const unescape = (text) => text.replace(/\\(.)/g, "$1");
-const KINDS = ["title", "notes", "section", "scene_heading", "action", "character"].concat([
-  "parenthetical",
-  "dialogue",
-  "page_break",
-]);
 
 let token;
 let dramaId;
@@ -139,7 +76,7 @@ before(async () => {
   await service.ready;
   token = await signUp("export@example.com", "secret-123");
   dramaId = await createDrama(token, {
-    title: "重生之复仇千金",
+    title: TITLE,
     logline: "被继母害死的林家大小姐重生回到订婚宴前夜，这一次她要亲手拿回一切。",
     episode_count: 3,
   });
@@ -186,26 +123,35 @@ describe("list", () => {
 });
 
 describe("screenplay as Fountain", () => {
-  test("every line of every episode comes back in order with its kind", async () => {
-    const run = await runExporter(dataHome(token), ["screenplay", dramaId, "--format", "fountain"]);
-    assert.equal(run.status, 0, run.stderr);
-    assert.match(run.stderr, /episode 3 \(3\/3\)/, "progress on standard error");
-    const parsed = new Fountain().parse(run.stdout.toString("utf8"), true);
-    const got = parsed.tokens
-      .filter((t) => KINDS.includes(t.type))
-      .map((t) => (t.type === "page_break" ? [t.type] : [t.type, unescape(t.text)]));
-    const expected = [
-      ["title", drama.title],
-      ["notes", drama.logline],
-    ];
-    episodes.forEach((episode, i) => {
-      if (i > 0) expected.push(["page_break"]);
-      expected.push(["section", episode.title]);
-      for (const line of episode.lines) expected.push(...fountainTokens(line));
+  // Each reader must take every line for its kind: Chinese has no capitals, so anything left
+  // unforced reads as a cue or a shot in one of them.
+  for (const [reader, tokensOf] of [
+    ["fountain-js", fountainJsTokens],
+    ["the 'afterwriting parser", awParserTokens],
+  ])
+    test(`${reader} reads every line of every episode in order with its kind`, async () => {
+      const run = await runExporter(dataHome(token), [
+        "screenplay",
+        dramaId,
+        "--format",
+        "fountain",
+      ]);
+      assert.equal(run.status, 0, run.stderr);
+      assert.match(run.stderr, /episode 3 \(3\/3\)/, "progress on standard error");
+      const expected = [
+        ["title", drama.title],
+        ["notes", drama.logline],
+      ];
+      episodes.forEach((episode, i) => {
+        if (i > 0) expected.push(["page_break"]);
+        expected.push(["section", episode.title]);
+        for (const line of episode.lines) expected.push(...fountainTokens(line));
+      });
+      const text = run.stdout.toString("utf8");
+      assert.deepEqual(tokensOf(text), expected);
+      if (reader === "fountain-js")
+        assert.equal(new Fountain().parse(text, true).title, drama.title);
     });
-    assert.deepEqual(got, expected);
-    assert.equal(parsed.title, drama.title);
-  });
 
   test("one episode alone, written to a file", async () => {
     const folder = workFolder();
@@ -239,9 +185,9 @@ describe("screenplay as PDF", () => {
       folder,
     );
     assert.equal(run.status, 0, run.stderr);
-    assert.match(run.stderr, new RegExp(`wrote ${dramaId}-screenplay.pdf`));
+    assert.match(run.stderr, new RegExp(`wrote ${TITLE}-screenplay.pdf`));
   });
-  const file = () => join(folder, `${dramaId}-screenplay.pdf`);
+  const file = () => join(folder, `${TITLE}-screenplay.pdf`);
 
   test("the title page, then every line's text, Chinese included, in order", () => {
     const pieces = [drama.title, drama.logline];
@@ -337,24 +283,31 @@ describe("animatic", () => {
   let folder;
   let video;
   let timeline; // per shot: start and end in ms, and the line it says if it is spoken
-  before(async () => {
-    folder = workFolder();
-    video = join(folder, "cut.mp4");
-    const run = await runExporter(dataHome(token), [
+  const runAnimatic = (captions, file) =>
+    runExporter(dataHome(token), [
       "animatic",
       dramaId,
       "--episode",
       "1",
       "--captions",
-      "both",
+      captions,
       "-o",
-      video,
+      file,
     ]);
+  before(async () => {
+    // Without --aspect the account's 画幅 decides: this one says 16:9.
+    await saveSettings(token, "16:9");
+    folder = workFolder();
+    video = join(folder, "cut.mp4");
+    const run = await runAnimatic("both", video);
     assert.equal(run.status, 0, run.stderr);
     assert.match(
       run.stderr,
       new RegExp(`animatic: shot ${shots.length} \\(${shots.length}/${shots.length}\\)`),
     );
+    // The encoder's own log stays out of it: every line is the exporter's.
+    const foreign = run.stderr.split("\n").filter((l) => l && !l.startsWith("plotloom-export: "));
+    assert.deepEqual(foreign, []);
     const fixture = new Map(FIXTURE.filter(([, line]) => line));
     let at = TITLE_CARD_MS;
     timeline = shots.map((shot) => {
@@ -431,16 +384,7 @@ describe("animatic", () => {
 
   test("spoken lines are burned in below the picture, and only when asked for", async () => {
     const plain = join(folder, "plain.mp4");
-    const run = await runExporter(dataHome(token), [
-      "animatic",
-      dramaId,
-      "--episode",
-      "1",
-      "--captions",
-      "srt",
-      "-o",
-      plain,
-    ]);
+    const run = await runAnimatic("srt", plain);
     assert.equal(run.status, 0, run.stderr);
     const lowerQuarter = [Math.floor((GRAY_HEIGHT * 3) / 4), GRAY_HEIGHT];
     for (const span of timeline) {
@@ -455,6 +399,50 @@ describe("animatic", () => {
         assert.equal(below, 0, `no caption on an action shot at ${middle(span)} s`);
       }
     }
+  });
+
+  test("a 9:16 account gets a vertical animatic, each 16:9 picture fitted across it", async () => {
+    await saveSettings(token, "9:16");
+    try {
+      const tall = join(folder, "tall.mp4");
+      const run = await runAnimatic("srt", tall);
+      assert.equal(run.status, 0, run.stderr);
+      assert.deepEqual(
+        probe(tall).streams.map((s) => [s.width, s.height]),
+        [[720, 1280]],
+      );
+      // Scaled to 320×180 the 720×405 picture spans rows 61 to 118; above and below it the
+      // dark ground. The picture itself is the shot's own, squeezed as the grey frame is.
+      const frame = grayFrame(tall, middle(timeline[0]));
+      const ground = [...frame.subarray(0, 50 * 320), ...frame.subarray(130 * 320)];
+      assert.ok(Math.max(...ground) < 40, "a dark ground above and below the picture");
+      const picture = graySvg(Buffer.from(await (await fetch(shots[0].image)).arrayBuffer()));
+      const band = Buffer.alloc(GRAY_HEIGHT * 320);
+      for (let y = 0; y < GRAY_HEIGHT; y++) {
+        const from = 64 + Math.floor((y * 52) / GRAY_HEIGHT);
+        frame.copy(band, y * 320, from * 320, from * 320 + 320);
+      }
+      assert.ok(
+        meanDifference(band, picture) < 12,
+        `the picture fills the band (${meanDifference(band, picture)})`,
+      );
+    } finally {
+      await saveSettings(token, "16:9");
+    }
+  });
+
+  test("the encoder's own log comes through with --verbose", async () => {
+    const run = await runExporter(dataHome(token), [
+      "animatic",
+      dramaId,
+      "--episode",
+      "1",
+      "--verbose",
+      "-o",
+      join(folder, "loud.mp4"),
+    ]);
+    assert.equal(run.status, 0, run.stderr);
+    assert.match(run.stderr, /^\[libx264 @ .*\] /m);
   });
 });
 
@@ -541,6 +529,6 @@ describe("refusals", () => {
     } finally {
       await clearFaults();
     }
-    assert.ok(!existsSync(join(process.cwd(), `${dramaId}-screenplay.pdf`)));
+    assert.ok(!existsSync(join(process.cwd(), `${TITLE}-screenplay.pdf`)));
   });
 });

@@ -7,7 +7,6 @@ import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { test } from "node:test";
-import { deflateSync } from "node:zlib";
 import {
   changedShare,
   firstMissing,
@@ -16,41 +15,9 @@ import {
   pdfText,
   probe,
   runExporter,
+  solidPng,
 } from "./exporter.mjs";
 import { dataHome, origin, port } from "./service.mjs";
-
-function crc32(bytes) {
-  let crc = ~0;
-  for (const byte of bytes) {
-    crc ^= byte;
-    for (let k = 0; k < 8; k++) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
-  }
-  return ~crc >>> 0;
-}
-
-/** A 32×18 RGB PNG of one colour. */
-function png() {
-  const chunk = (type, data) => {
-    const body = Buffer.concat([Buffer.from(type, "latin1"), data]);
-    const length = Buffer.alloc(4);
-    length.writeUInt32BE(data.length);
-    const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(crc32(body));
-    return Buffer.concat([length, body, crc]);
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(32, 0);
-  header.writeUInt32BE(18, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  const row = Buffer.concat([Buffer.from([0]), Buffer.alloc(32 * 3, 0x80)]);
-  const pixels = deflateSync(Buffer.concat(Array.from({ length: 18 }, () => row)));
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk("IHDR", header),
-    chunk("IDAT", pixels),
-    chunk("IEND", Buffer.alloc(0)),
-  ]);
-}
 
 const shot = (no, image) => ({
   shot_id: no,
@@ -90,7 +57,8 @@ test("each first frame is drawn, or boxed with why it is not", async () => {
       response.setHeader("content-type", "application/json");
       return response.end(JSON.stringify(DRAMA));
     }
-    if (request.url === "/media/frame.png") return response.end(png());
+    if (request.url === "/media/frame.png")
+      return response.end(solidPng(32, 18, [0x80, 0x80, 0x80]));
     if (request.url === "/media/garbage.png") return response.end("<html>not a picture</html>");
     if (request.url === "/media/dropped.png") return request.socket.destroy();
     response.statusCode = 404;
@@ -125,6 +93,8 @@ test("each first frame is drawn, or boxed with why it is not", async () => {
       "1",
       "--episode",
       "1",
+      "--aspect",
+      "16:9",
       "-o",
       video,
     ]);

@@ -1,15 +1,11 @@
 // The local service for the exporter's tests: started on the port the test build of
 // plotloom-export was given, with an account, a drama and a session file for the exporter.
-import { spawn } from "node:child_process";
 import { mkdtempSync, mkdirSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
-import { fileURLToPath } from "node:url";
+import { join } from "node:path";
+import { callService, startLocalService } from "../../../localservice/harness/service.mjs";
 import { loopback, ports } from "../../../scripts/ports.mjs";
-
-const here = dirname(fileURLToPath(import.meta.url));
-const serviceDir = join(here, "../../../localservice");
 
 export const port = Number(process.env.EXPORT_PORT ?? ports.exportService);
 export const origin = loopback(port);
@@ -25,31 +21,16 @@ export async function until(what, check, timeoutMs = 20000) {
   }
 }
 
-export function startService() {
-  const child = spawn(
-    process.execPath,
-    ["--import", "tsx", "src/main.ts", "--port", String(port), "--db", ":memory:"].concat([
-      "--speed",
-      "1000",
-      "--dev-controls",
-    ]),
-    { cwd: serviceDir, stdio: ["ignore", "pipe", "inherit"] },
-  );
-  let output = "";
-  const ready = new Promise((resolve, reject) => {
-    child.stdout.on("data", (chunk) => {
-      output += chunk;
-      if (output.includes("localservice listening on")) resolve();
-    });
-    child.on("exit", (code) => reject(new Error(`the service ended (${code}): ${output}`)));
-  });
-  const stop = () =>
-    new Promise((resolve) => {
-      if (child.exitCode !== null) return resolve();
-      child.once("exit", resolve);
-      child.kill("SIGTERM");
-    });
-  return { ready, stop };
+/**
+ * The service on the exporter's port: `ready` settles once it listens. `speed` scales its
+ * simulated work (the tests' 1000 makes it instant; 1 is its real pace).
+ */
+export function startService({ speed = 1000 } = {}) {
+  const started = startLocalService({ port, speed });
+  return {
+    ready: started.then(() => {}),
+    stop: async () => (await started).stop(),
+  };
 }
 
 /** A server on the service's port that accepts connections and drops them at once. */
@@ -64,16 +45,7 @@ export async function startDroppingServer() {
   return { connections: () => connections, stop: () => new Promise((r) => server.close(r)) };
 }
 
-export async function call(method, path, body, token) {
-  const headers = { "content-type": "application/json" };
-  if (token) headers.authorization = `Bearer ${token}`;
-  const response = await fetch(origin + path, {
-    method,
-    headers,
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  return response.json();
-}
+export const call = (method, path, body, token) => callService(origin, method, path, body, token);
 
 async function ok(method, path, body, token) {
   const answer = await call(method, path, body, token);
@@ -106,8 +78,15 @@ export async function waitForScreenplays(token, id) {
   });
 }
 
+/** Stores the account's 画幅 as the settings dialog does. */
+export const saveSettings = (token, ratio) =>
+  ok("POST", "/api/platform/settings", { settings: { video: { ratio } } }, token);
 export const saveScript = (token, episodeId, script) =>
   call("POST", `/api/dramas/episodes/${episodeId}/script`, { script }, token);
+export const balance = async (token) =>
+  (await ok("GET", "/api/platform/balance", undefined, token)).balance_yuan;
+export const listDramas = async (token) =>
+  (await ok("GET", "/api/dramas", undefined, token)).dramas;
 export const getScript = async (token, episodeId) =>
   (await ok("GET", `/api/dramas/episodes/${episodeId}/script`, undefined, token)).script;
 export const split = (token, episodeId) =>

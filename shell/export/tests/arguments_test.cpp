@@ -65,7 +65,7 @@ TEST(Arguments, RefusesWithAReason) {
       {{"export"}, "unknown command export"},
       {{"list", "12"}, "list takes no arguments"},
       {{"screenplay", "12"}, "--format"},
-      {{"screenplay", "12", "--format", "docx"}, "fountain or pdf"},
+      {{"screenplay", "12", "--format", "docx"}, "fountain, fdx or pdf"},
       {{"screenplay", "--format", "pdf"}, "exactly one DRAMA"},
       {{"screenplay", "1", "2", "--format", "pdf"}, "exactly one DRAMA"},
       {{"screenplay", "../x", "--format", "pdf"}, "not a drama id"},
@@ -78,7 +78,15 @@ TEST(Arguments, RefusesWithAReason) {
       {{"screenplay", "1", "--format", "pdf", "--quiet"}, "unknown option --quiet"},
       {{"storyboard", "1"}, "--episode N"},
       {{"storyboard", "1", "--episode", "1", "--format", "pdf"}, "always a PDF"},
-      {{"storyboard", "1", "--episode", "1", "--size", "720p"}, "for animatic only"},
+      {{"storyboard", "1", "--episode", "1", "--size", "720p"}, "storyboard takes no --size"},
+      {{"screenplay", "1", "--format", "pdf", "--captions", "srt"},
+       "screenplay takes no --captions"},
+      {{"screenplay", "1", "--format", "pdf", "--yes"}, "screenplay takes no --yes"},
+      {{"animatic", "1", "--episode", "1", "--verbose=yes"}, "takes no value"},
+      {{"import"}, "needs a FILE"},
+      {{"import", "a.fountain", "--episode", "2"}, "import takes no --episode"},
+      {{"import", "a.fountain", "--title"}, "needs a value"},
+      {{"import", "a.fountain", "--yes", "-y"}, "twice"},
       {{"animatic", "1"}, "--episode N"},
       {{"animatic", "1", "--episode", "1", "--format", "pdf"}, "always an MP4"},
       {{"animatic", "1", "--episode", "1", "--size", "4k"}, "720p or 1080p"},
@@ -94,19 +102,27 @@ TEST(Arguments, RefusesWithAReason) {
   }
 }
 
-TEST(Arguments, DefaultFileNames) {
-  EXPECT_EQ(default_file_name("12", "screenplay", std::nullopt), "12-screenplay.pdf");
-  EXPECT_EQ(default_file_name("12", "storyboard", 3), "12-ep3-storyboard.pdf");
-  EXPECT_EQ(default_file_name("12", "animatic", 3, ".mp4"), "12-ep3-animatic.mp4");
-  struct {
-    const char* video;
-    const char* srt;
-  } sidecars[] = {{"12-ep3-animatic.mp4", "12-ep3-animatic.srt"},
-                  {"out/cut.v2.mp4", "out/cut.v2.srt"},
-                  {"cut", "cut.srt"},
-                  {"my.dir/cut", "my.dir/cut.srt"},
-                  {"dir/.hidden", "dir/.hidden.srt"}};
-  for (const auto& s : sidecars) EXPECT_EQ(srt_path(s.video), s.srt);
+TEST(Arguments, ReadsFinalDraftImportAndQuietFlags) {
+  const auto fdx = parse({"screenplay", "3", "--format=fdx"});
+  ASSERT_TRUE(fdx.ok()) << fdx.error();
+  EXPECT_EQ(std::get<ScreenplayCommand>(fdx.value()).format, Format::Fdx);
+
+  EXPECT_FALSE(
+      std::get<AnimaticCommand>(parse({"animatic", "7", "--episode", "1"}).value()).verbose);
+  EXPECT_TRUE(
+      std::get<AnimaticCommand>(parse({"animatic", "7", "--episode", "1", "-v"}).value()).verbose);
+
+  const auto files =
+      parse({"import", "1.txt", "--title", "重生", "2.txt", "--logline=她回来了", "--yes"});
+  ASSERT_TRUE(files.ok()) << files.error();
+  const auto& import = std::get<ImportCommand>(files.value());
+  EXPECT_EQ(import.files, (std::vector<std::string>{"1.txt", "2.txt"}));
+  EXPECT_EQ(import.title, "重生");
+  EXPECT_EQ(import.logline, "她回来了");
+  EXPECT_TRUE(import.yes);
+  const auto& asking = std::get<ImportCommand>(parse({"import", "a.fdx"}).value());
+  EXPECT_FALSE(asking.yes);
+  EXPECT_FALSE(asking.title.has_value());
 }
 
 }  // namespace

@@ -89,6 +89,23 @@ TEST(ServiceContract, TheReaderAsksOnlyTheContractsSignedInReadingOperations) {
   }
 }
 
+TEST(ServiceContract, TheAccountsAspectIsReadWithTheSettingsOperation) {
+  ContractService service;
+  service.answers[path_of("auth.getSettings")] = {{"ok", true},
+                                                  {"settings", {{"video", {{"ratio", "16:9"}}}}}};
+  const auto aspect = read_account_aspect(service);
+  ASSERT_TRUE(aspect.ok()) << aspect.failure().message;
+  EXPECT_EQ(aspect.value(), Aspect::Horizontal);
+  EXPECT_EQ(service.asked, std::vector<std::string>{path_of("auth.getSettings")});
+  EXPECT_EQ(operation("auth.getSettings").value("method", ""), "GET");
+
+  // A refused session ends the export as not signed in, as every other read does.
+  service.answers[path_of("auth.getSettings")] = {{"ok", false}, {"error", "会话已过期"}};
+  const auto refused = read_account_aspect(service);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.failure().status, ExitStatus::NotSignedIn);
+}
+
 TEST(ServiceContract, TheSessionWordsAreTheContracts) {
   const json& words = contract()["sessionRefusalWords"];
   ASSERT_TRUE(words.is_array());

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
 namespace plotloom::exporter {
 namespace {
 
@@ -51,6 +55,30 @@ TEST(ScriptLines, ClassifiesLikeTheWindowsRenderer) {
     EXPECT_EQ(line.kind, c.kind) << c.line;
     EXPECT_EQ(line.text, c.text) << c.line;
     EXPECT_EQ(line.speaker, c.speaker) << c.line;
+  }
+}
+
+// The table every reader of a screenplay is tested against (the window's renderer, its
+// script inspector, the local service's storyboard split and this exporter).
+TEST(ScriptLines, ClassifiesTheSharedTableOfScreenplayLines) {
+  std::ifstream file(PLOTLOOM_SCREENPLAY_LINES_FILE);
+  const nlohmann::json table = nlohmann::json::parse(file, nullptr, false);
+  ASSERT_TRUE(table.is_object()) << "cannot read " << PLOTLOOM_SCREENPLAY_LINES_FILE;
+  const std::map<std::string, LineKind> kinds = {
+      {"gap", LineKind::Gap},
+      {"scene", LineKind::Scene},
+      {"narration", LineKind::Narration},
+      {"action", LineKind::Action},
+      {"dialogue", LineKind::Dialogue},
+      {"plain", LineKind::Plain},
+  };
+  ASSERT_FALSE(table["lines"].empty());
+  for (const nlohmann::json& c : table["lines"]) {
+    const std::string text = c["line"];
+    const ScriptLine line = classify_line(text);
+    EXPECT_EQ(line.kind, kinds.at(c["kind"])) << text;
+    EXPECT_EQ(line.text, c["text"].get<std::string>()) << text;
+    EXPECT_EQ(line.speaker, c.value("speaker", "")) << text;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "service.h"
@@ -21,6 +22,12 @@ class ScriptedService : public Service {
     const auto it = answers.find(path);
     if (it == answers.end()) return Failure{ExitStatus::Network, "cannot reach " + path};
     return it->second;
+  }
+  // POSTs are noted with their bodies and answered from `answers` by path, as GETs are.
+  std::vector<std::pair<std::string, nlohmann::json>> posted;
+  Outcome<nlohmann::json> post(const std::string& path, const nlohmann::json& body) override {
+    posted.emplace_back(path, body);
+    return get(path);
   }
   Outcome<Download> download(const std::string&) override { return Download{}; }
 };

@@ -11,6 +11,7 @@ import {
 import { currentEpisode, episodesOf } from "../model/selectors";
 import type { ViewProps, WorkspaceStore } from "../model/store";
 import { openAddDialog } from "./addEpisode";
+import { keepInPlace } from "../../widgets/keepInPlace";
 import { pressable } from "../../widgets/pressable";
 import { inRun, RUN_LENGTH, runStarts } from "../../widgets/runs";
 import { useKeyed, useSelected } from "../../widgets/useStore";
@@ -117,7 +118,10 @@ const EpisodeBlock = memo(function EpisodeBlock({
         className={classes.join(" ")}
         // The arrival animation plays once per arrival (model/arrivalRows.ts).
         ref={arrived ? store.arrivals.rowRef(idKey(episode.id)) : undefined}
-        {...rovingItem(roving, position, tabStop, () => store.selectEpisode(position))}
+        // Its shots unfold below it and the last open episode's fold above it: the row stays put.
+        {...rovingItem(roving, position, tabStop, (row) =>
+          keepInPlace(row, () => store.selectEpisode(position)),
+        )}
         aria-label={episodeRowName(episode, shotsOf(episode)?.length ?? 0)}
         aria-current={open || undefined}
         aria-expanded={open}

@@ -1,3 +1,4 @@
+import { useId } from "react";
 import { firstChars } from "../../core/fields";
 import { PersonIcon } from "../../widgets/icons";
 import { ImageFace } from "../images/ImageFace";
@@ -48,7 +49,6 @@ export function PeopleView({ store }: ViewProps) {
               character={character}
               state={portraits[idKey(character.id)]}
               selected={sameId(character.id, selectedCharacterId)}
-              onSelect={() => store.selectCharacter(character.id)}
               onPortrait={() => void startPortrait(store, character.id)}
               roving={rovingItem(roving.keys, position, position === roving.stop, () =>
                 store.selectCharacter(character.id),
@@ -65,13 +65,13 @@ interface CharacterCardProps {
   character: CharacterRecord;
   state: ImageState | undefined;
   selected: boolean;
-  onSelect: () => void;
   onPortrait: () => void;
   roving: ReturnType<typeof rovingItem>;
 }
 
 function CharacterCard(props: CharacterCardProps) {
-  const { character, state, selected, onSelect, onPortrait, roving } = props;
+  const { character, state, selected, onPortrait, roving } = props;
+  const nameId = `${useId()}-name`;
   const image = imageOf(state);
   const generating = isGenerating(state);
   const silhouette = <PersonIcon className="fa-sil" />;
@@ -98,9 +98,17 @@ function CharacterCard(props: CharacterCardProps) {
     );
   }
   return (
-    <div className={selected ? "pc sel" : "pc"} onClick={onSelect}>
-      {/* The upper part takes focus: the card holds a button of its own below. */}
-      <div className="ph" {...roving} onClick={undefined} aria-current={selected || undefined}>
+    // The whole card takes focus and selects, as a board card does. It holds a button of its
+    // own, so it is a named group rather than a button (a button inside a button is lost).
+    <div
+      className={selected ? "pc sel" : "pc"}
+      {...roving}
+      role="group"
+      aria-roledescription="人物卡"
+      aria-labelledby={nameId}
+      aria-current={selected || undefined}
+    >
+      <div className="ph">
         <div className="fa">
           <ImageFace
             state={state}
@@ -109,7 +117,7 @@ function CharacterCard(props: CharacterCardProps) {
           />
         </div>
         <div className="pm">
-          <h4>{character.name}</h4>
+          <h4 id={nameId}>{character.name}</h4>
           <span className="ro">{roleLine(character)}</span>
           <div className="de">{firstChars(character.appearance_prompt ?? "", 40)}</div>
         </div>

@@ -1,5 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it } from "vitest";
+import { layAsGrid } from "../../testing/layout";
 import { DRAMA, Live, storeShowing } from "../../testing/storeFixture";
 import type { CharacterRecord, ImageState } from "../model/records";
 import { CharacterInspector } from "./CharacterInspector";
@@ -57,6 +59,38 @@ describe("people view", () => {
     expect(card.querySelector(".pc-foot")?.textContent).toBe("● 人设图已生成");
     expect(card.querySelector("button")).toBeNull();
     expect(container.querySelectorAll(".pc.sel")).toHaveLength(1);
+  });
+
+  it("cards are one Tab stop, selected by the keyboard as by a click; their button stays its own", async () => {
+    const user = userEvent.setup();
+    const cast: CharacterRecord[] = ["林晚", "顾沉", "苏念", "陈叔", "小满"].map((name, i) => ({
+      id: i + 1,
+      name,
+    }));
+    const { store, portraitsAsked } = await showing(cast);
+    store.selectCharacter(2);
+    const { container } = render(<Live store={store} view={PeopleView} />);
+    const cards = [...container.querySelectorAll<HTMLElement>(".pc")];
+    layAsGrid(cards, 3);
+    expect(cards.map((card) => card.tabIndex)).toEqual([-1, 0, -1, -1, -1]);
+    expect(screen.getByRole("group", { name: "顾沉" })).toBe(cards[1]);
+    await user.tab(); // the first card's own button comes first in the page
+    expect(document.activeElement).toBe(cards[0].querySelector(".pc-gen"));
+    await user.tab();
+    expect(document.activeElement).toBe(cards[1]);
+    await user.keyboard("{ArrowRight}{Enter}");
+    expect(store.getState().selectedCharacterId).toBe(3);
+    await user.keyboard("{ArrowDown} ");
+    expect(store.getState().selectedCharacterId).toBe(5);
+    expect(container.querySelector(".pc.sel h4")?.textContent).toBe("小满");
+    // Tab leaves the cards for the focused card's own button; Enter there starts, not selects.
+    await user.tab();
+    expect(document.activeElement).toBe(cards[4].querySelector(".pc-gen"));
+    await user.keyboard("{Enter}");
+    expect(portraitsAsked()).toEqual([[5]]);
+    expect(store.getState().selectedCharacterId).toBe(5);
+    fireEvent.click(cards[0].querySelector(".de")!);
+    expect(store.getState().selectedCharacterId).toBe(1);
   });
 
   it.each([

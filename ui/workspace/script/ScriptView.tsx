@@ -1,6 +1,12 @@
 import { useMemo } from "react";
 import { renderScriptDoc } from "../../text/render";
-import { currentPreviousScript, currentScriptNote, episodeHeading } from "../model/selectors";
+import { idKey } from "../model/records";
+import {
+  currentEpisode,
+  currentPreviousScript,
+  currentScriptNote,
+  episodeHeading,
+} from "../model/selectors";
 import type { ViewProps } from "../model/store";
 import { useSelected } from "../../widgets/useStore";
 import {
@@ -16,6 +22,7 @@ import {
 import { previousScriptText, unsavedNoteText } from "./scriptNotes";
 import { screenplayLineCount } from "./screenplayStats";
 import { SplitButton } from "./SplitButton";
+import { useEditorCaret } from "./editorCaret";
 
 /** The "script" view: no screenplay yet, the rendered screenplay, or the raw-text editor. */
 export function ScriptView({ store }: ViewProps) {
@@ -24,6 +31,11 @@ export function ScriptView({ store }: ViewProps) {
   const scriptGenerating = useSelected(store, (s) => s.scriptGenerating);
   const heading = useSelected(store, episodeHeading);
   const missingFace = useSelected(store, missingScriptFace);
+  const episodeKey = useSelected(store, (s) => {
+    const episode = currentEpisode(s);
+    return episode ? idKey(episode.id) : "";
+  });
+  const caret = useEditorCaret(episodeKey);
   const hasScript = scriptText !== "";
   // Neither the paid generate button nor "未生成" while the text is loading or failed to.
   const generateShown = hasScript || missingFace === "none";
@@ -36,7 +48,14 @@ export function ScriptView({ store }: ViewProps) {
         </span>
         <div className="sp" />
         {hasScript && (
-          <button className="tbtn" onClick={() => toggleScriptEditing(store)}>
+          <button
+            className="tbtn"
+            onClick={() => {
+              // 编辑原文 is for typing: the editor it opens takes the caret.
+              if (!scriptEditing) caret.focusOnOpen();
+              toggleScriptEditing(store);
+            }}
+          >
             {scriptEditing ? "预览" : "编辑原文"}
           </button>
         )}
@@ -59,9 +78,13 @@ export function ScriptView({ store }: ViewProps) {
         <textarea
           className="script-editor"
           aria-label={`${heading} · 剧本原文`}
+          ref={caret.editorRef}
           value={scriptText}
           onChange={(e) => editScript(store, e.target.value)}
-          onBlur={(e) => void saveScriptOnBlur(store, e.currentTarget.value)}
+          onBlur={(e) => {
+            caret.remember(e.currentTarget);
+            void saveScriptOnBlur(store, e.currentTarget.value);
+          }}
         />
       ) : (
         <RenderedScript text={scriptText} />

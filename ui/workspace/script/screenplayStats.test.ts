@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { screenplayLineCases } from "../../testing/screenplayLines";
 import { firstSceneHeading, screenplayLineCount } from "./screenplayStats";
 
 describe("screenplay counts", () => {
@@ -13,5 +14,15 @@ describe("screenplay counts", () => {
   ])("%j", (text, lines, heading) => {
     expect(screenplayLineCount(text)).toBe(lines);
     expect(firstSceneHeading(text)).toBe(heading);
+  });
+});
+
+describe("the current scene against the shared table of screenplay lines", () => {
+  it.each(screenplayLineCases)("$line ($kind)", (c) => {
+    expect(firstSceneHeading(c.line)).toBe(c.kind === "scene" ? c.text : undefined);
+    // The first heading wins over any heading after it, and lines before it do not count.
+    expect(firstSceneHeading(`旁白：开场\n${c.line}\n第9场 结尾`)).toBe(
+      c.kind === "scene" ? c.text : "第9场 结尾",
+    );
   });
 });

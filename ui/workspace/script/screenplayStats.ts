@@ -1,18 +1,18 @@
 // What the script view and its inspector count in a screenplay text.
 
+import { classifyScreenplayLine } from "../../text/screenplayLines";
+
 /** Screenplay lines that hold something other than white space. */
 export function screenplayLineCount(text: string): number {
   if (text === "") return 0;
   return text.split("\n").filter((line) => line.trim() !== "").length;
 }
 
-const SCENE_HEADING = /^(场景|场次|内景|外景|INT|EXT|第.{1,3}场)/i;
-
-/** The first scene heading of a screenplay, trimmed, or none. */
+/** The first scene heading of a screenplay as the screenplay view shows it, or none. */
 export function firstSceneHeading(text: string): string | undefined {
-  for (const line of text.split("\n")) {
-    const trimmed = line.trim();
-    if (SCENE_HEADING.test(trimmed)) return trimmed;
+  for (const raw of text.split("\n")) {
+    const line = classifyScreenplayLine(raw);
+    if (line.kind === "scene") return line.text;
   }
   return undefined;
 }

@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { DRAMA, Live, storeShowing } from "../../testing/storeFixture";
 import { ScriptInspector } from "./ScriptInspector";
@@ -31,6 +32,48 @@ describe("ScriptView", () => {
     expect(container.querySelector("textarea")).toBeNull();
     expect(container.querySelector(".empty-hint")?.textContent).toContain("本集还没有剧本");
     expect(service.count("drama.saveScript")).toBe(1);
+  });
+});
+
+describe("ScriptView's 编辑原文", () => {
+  it("puts the caret in the editor: at the end at first, then where it was left, per episode", async () => {
+    const user = userEvent.setup();
+    const { store } = await storeShowing(DRAMA);
+    act(() => store.showScript("第1场 咖啡馆\n林晚：你好"));
+    const { container } = render(<Live store={store} view={ScriptView} />);
+    const editor = () => container.querySelector<HTMLTextAreaElement>("textarea.script-editor");
+    const caret = () => [editor()?.selectionStart, editor()?.selectionEnd];
+    const toggle = () => container.querySelector<HTMLButtonElement>(".script-bar .tbtn")!;
+
+    toggle().focus();
+    await user.keyboard("{Enter}");
+    expect(document.activeElement).toBe(editor());
+    expect(caret()).toEqual([13, 13]);
+    await user.keyboard("！");
+    expect(store.getState().scriptText).toBe("第1场 咖啡馆\n林晚：你好！");
+
+    editor()!.setSelectionRange(3, 5);
+    await user.click(toggle()); // 预览: the editor goes, its caret is noted
+    expect(editor()).toBeNull();
+    await user.click(toggle());
+    expect(document.activeElement).toBe(editor());
+    expect(caret()).toEqual([3, 5]);
+
+    // Another episode's editor opens with the caret at its end.
+    await user.click(toggle());
+    act(() => store.selectEpisode(1));
+    act(() => store.showScript("第二集"));
+    await user.click(toggle());
+    expect(document.activeElement).toBe(editor());
+    expect(caret()).toEqual([3, 3]);
+  });
+
+  it("an editor shown without the button (kept on from before) does not take focus", async () => {
+    const { store } = await storeShowing(DRAMA);
+    act(() => store.showScript("林晚：原稿", { edit: true }));
+    const { container } = render(<Live store={store} view={ScriptView} />);
+    expect(container.querySelector("textarea.script-editor")).not.toBeNull();
+    expect(document.activeElement).toBe(document.body);
   });
 });
 

@@ -1,5 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it } from "vitest";
+import { layAsGrid } from "../../testing/layout";
 import { Live, storeShowingShots } from "../../testing/storeFixture";
 import type { ImageState, ShotRecord } from "../model/records";
 import { ShotInspector } from "./ShotInspector";
@@ -78,6 +80,30 @@ describe("storyboard cards", () => {
       "card sel",
     ]);
   });
+
+  it.each([
+    [4, [0, 4, 8, 8, 4]],
+    [3, [0, 3, 6, 9, 6]],
+  ])(
+    "with %i cards to a row, ArrowDown thrice and ArrowUp once go by rows: %j",
+    async (columns, path) => {
+      const user = userEvent.setup();
+      const board = Array.from({ length: 10 }, (_, i) => ({ shot_id: i + 1, shot_no: i + 1 }));
+      const { store } = await showing(board);
+      const { container } = render(<Live store={store} view={StoryboardView} />);
+      const cards = [...container.querySelectorAll<HTMLElement>(".card")];
+      layAsGrid(cards, columns);
+      await user.tab();
+      const visited = [cards.indexOf(document.activeElement as HTMLElement)];
+      for (const key of ["{ArrowDown}", "{ArrowDown}", "{ArrowDown}", "{ArrowUp}"]) {
+        await user.keyboard(key);
+        visited.push(cards.indexOf(document.activeElement as HTMLElement));
+      }
+      expect(visited).toEqual(path);
+      await user.keyboard("{Enter}");
+      expect(store.getState().selectedShotIndex).toBe(path[path.length - 1]);
+    },
+  );
 
   it("an image address that does not load shows the placeholder", async () => {
     const { store } = await showing(shots, images);

@@ -120,7 +120,9 @@ TEST(Arguments, ReadsFinalDraftImportAndQuietFlags) {
   EXPECT_EQ(import.title, "重生");
   EXPECT_EQ(import.logline, "她回来了");
   EXPECT_TRUE(import.yes);
-  const auto& asking = std::get<ImportCommand>(parse({"import", "a.fdx"}).value());
+  // The parsed result is kept: a reference into a temporary one would dangle.
+  const auto asked = parse({"import", "a.fdx"});
+  const auto& asking = std::get<ImportCommand>(asked.value());
   EXPECT_FALSE(asking.yes);
   EXPECT_FALSE(asking.title.has_value());
 }

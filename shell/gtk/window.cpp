@@ -69,6 +69,8 @@ void paint_page_background(GtkWidget* window, WebKitWebView* view) {
   gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window), GTK_STYLE_PROVIDER(css),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
+}
+
 // Clears the context's web cache on the main thread, from whichever thread signs out; the
 // returned function keeps the context alive as long as it lives.
 std::function<void()> sign_out_clears_cache(WebKitWebContext* web_context) {

@@ -178,7 +178,7 @@ export class FieldWindow {
   }
 
   async screenshot(path) {
-    const png = await this.session.request("GET", "/screenshot");
+    const png = await this.session.screenshot();
     writeFileSync(path, Buffer.from(png, "base64"));
   }
 

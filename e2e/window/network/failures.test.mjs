@@ -40,10 +40,7 @@ describe("failures said and recovered in the real window", { timeout: 600000 }, 
     service.call("POST", "/__dev/faults", { op, kind, ...extra });
   const clearFaults = () => service.call("DELETE", "/__dev/faults");
   async function screenshot(name) {
-    await session.executeAsync(
-      "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;",
-    );
-    const png = await session.request("GET", "/screenshot");
+    const png = await session.screenshot();
     writeFileSync(join(artifacts, `network-${name}.png`), Buffer.from(png, "base64"));
   }
   const text = (selector) => run(`return $(${JSON.stringify(selector)})?.textContent ?? null`);

@@ -1,5 +1,6 @@
 // Start-up and memory, black-box: the time from exec until the sign-in button's colour
-// shows on the X screen (polled about every 2 ms by pixel_wait), then the PSS of the whole
+// shows on the X screen (polled about every 2 ms by pixel_wait), split where the web (or
+// renderer) process starts (read from /proc, to the clock tick), then the PSS of the whole
 // process tree 3 s later. Sides: the minimal WebKitGTK window on a trivial page and on
 // ui/dist, plotloom-desktop, and Chromium in app mode on a loopback copy of ui/dist.
 // Usage (on an X display, in a network namespace of its own):
@@ -20,6 +21,8 @@ import {
   serveDistCopy,
   sleep,
 } from "./lib/env.mjs";
+import { readFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
 import { killGroup, pssMiB, statFields, treeOf } from "./lib/procs.mjs";
 import { writeRows } from "./lib/results.mjs";
 import { CHROMIUM, CHROMIUM_FLAGS } from "../e2e/chromium.mjs";
@@ -75,6 +78,24 @@ const sides = [
   },
 ];
 
+const TICK_MS = 1000 / Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
+const startedAt = (pid) => Number(statFields(pid)?.[19]) * TICK_MS; // since boot
+const cmdline = (pid) => {
+  try {
+    return readFileSync(`/proc/${pid}/cmdline`, "utf8");
+  } catch {
+    return "";
+  }
+};
+// The process that lays out and runs the page: WebKit's web process, Chromium's renderer.
+const PAGE_PROCESS = /WebKitWebProcess|--type=renderer/;
+
+// The ms from exec until the page's process started, or null when none is found.
+function pageProcessAfter(pid) {
+  const page = treeOf(pid).find((p) => p !== pid && PAGE_PROCESS.test(cmdline(p)));
+  return page === undefined ? null : startedAt(page) - startedAt(pid);
+}
+
 async function launch(side) {
   await screenClear();
   const { home, env, remove } = freshHome();
@@ -85,10 +106,11 @@ async function launch(side) {
       env,
     );
     const [ms, pid] = stdout.trim().split(" ").map(Number);
+    const beforePage = pageProcessAfter(pid);
     await sleep(3000);
     const pss = pssMiB(pid);
     await stop(pid);
-    return { ms, pss };
+    return { ms, pss, beforePage };
   } finally {
     remove();
   }
@@ -134,7 +156,9 @@ function alive(pid) {
   return fields !== null && fields[0] !== "Z";
 }
 
-const samples = Object.fromEntries(sides.map((s) => [s.key, { ms: [], pss: [] }]));
+const samples = Object.fromEntries(
+  sides.map((s) => [s.key, { ms: [], pss: [], beforePage: [], afterPage: [] }]),
+);
 try {
   for (let round = 0; round <= ROUNDS; round++) {
     for (const side of orderFor(round, sides)) {
@@ -145,13 +169,18 @@ try {
         return null;
       });
       if (!result) continue;
-      const { ms, pss } = result;
+      const { ms, pss, beforePage } = result;
       console.log(
-        `round ${round}${round ? "" : " (warm-up)"} ${side.key}: ${ms.toFixed(0)} ms, ${pss.toFixed(0)} MiB`,
+        `round ${round}${round ? "" : " (warm-up)"} ${side.key}: ${ms.toFixed(0)} ms ` +
+          `(page process at ${beforePage?.toFixed(0)} ms), ${pss.toFixed(0)} MiB`,
       );
       if (round > 0) {
         samples[side.key].ms.push(ms);
         samples[side.key].pss.push(pss);
+        if (beforePage !== null) {
+          samples[side.key].beforePage.push(beforePage);
+          samples[side.key].afterPage.push(ms - beforePage);
+        }
       }
     }
   }
@@ -178,7 +207,7 @@ writeRows("startup", [
     lowerIsBetter: true,
     ours: side("ours", "ms"),
     comparator: side("chromium", "ms"),
-    target: "≤ 0.8× comparator",
+    target: "≤ 0.75× comparator",
   },
   {
     figure: "start-up to sign-in button (floor: trivial page)",
@@ -186,8 +215,28 @@ writeRows("startup", [
     lowerIsBetter: true,
     ours: side("ours", "ms"),
     comparator: side("trivial", "ms"),
-    target: null,
+    target: "≤ 1.0× comparator",
   },
+  // Where the time goes: until the page's process starts (process start, GTK, the window and
+  // the view), and from there to the screen (the web process, the page, its first frame).
+  ...["trivial", "minimal", "chromium"].flatMap((other) => [
+    {
+      figure: "start-up, of which exec → the page's process started",
+      unit: "ms",
+      lowerIsBetter: true,
+      ours: side("ours", "beforePage"),
+      comparator: side(other, "beforePage"),
+      target: null,
+    },
+    {
+      figure: "start-up, of which the page's process started → sign-in button",
+      unit: "ms",
+      lowerIsBetter: true,
+      ours: side("ours", "afterPage"),
+      comparator: side(other, "afterPage"),
+      target: null,
+    },
+  ]),
   {
     figure: "PSS of the process tree 3 s after the button shows",
     unit: "MiB",

@@ -150,7 +150,8 @@ async function settle(x, y, w, h, quietMs = 300) {
   throw new Error("the screen never settled");
 }
 
-export async function clickToVisible(session, clickCss, region) {
+// With `colour` (RRGGBB), the change counted is the region turning mostly that colour.
+export async function clickToVisible(session, clickCss, region, colour = null) {
   // The pointer is on the element and the screen still before the clock starts: a hover look
   // or a scroll still running would otherwise count as the click's change.
   await hover(session, clickCss);
@@ -175,7 +176,10 @@ export async function clickToVisible(session, clickCss, region) {
   await settle(left + x, top + y, w, h);
   const probe = spawn(
     PIXEL_CHANGE,
-    [left + x, top + y, w, h, 30000].map((n) => String(Math.round(n))),
+    [
+      ...[left + x, top + y, w, h, 30000].map((n) => String(Math.round(n))),
+      ...(colour ? [colour] : []),
+    ],
     { stdio: ["pipe", "pipe", "inherit"] },
   );
   let out = "";

@@ -177,6 +177,37 @@ describe("token cache", () => {
     expect(invoke.mock.calls).toEqual([["load_token", {}, undefined]]);
   });
 
+  it("asks the shell once when several ask before it answers", async () => {
+    let answer: (token: string) => void = () => {};
+    const invoke = vi.fn<Invoke>(() => new Promise((resolve) => (answer = resolve)));
+    const api = await freshApi(invoke);
+    const loads = [api.loadToken(), api.loadToken(), api.auth.balance()];
+    answer("stored");
+    const [first, second] = await Promise.all(loads);
+    expect([first, second]).toEqual(["stored", "stored"]);
+    expect(lastRequest().headers).toEqual({
+      "content-type": "application/json",
+      authorization: "Bearer stored",
+    });
+    expect(invoke.mock.calls).toEqual([["load_token", {}, undefined]]);
+  });
+
+  it.each([
+    ["a sign-in", (api: Api) => api.saveToken("fresh"), "fresh"],
+    ["a sign-out", (api: Api) => api.clearToken(), ""],
+  ])("keeps %s made while the shell was still being asked", async (_, change, expected) => {
+    let answer: (token: string) => void = () => {};
+    const invoke = vi.fn<Invoke>(async (cmd) =>
+      cmd === "load_token" ? new Promise((resolve) => (answer = resolve)) : undefined,
+    );
+    const api = await freshApi(invoke);
+    const load = api.loadToken();
+    await change(api);
+    answer("old-on-disk");
+    expect(await load).toBe(expected);
+    expect(await api.loadToken()).toBe(expected);
+  });
+
   it("reads a failing load_token as no session, and does not ask again", async () => {
     const invoke = vi.fn<Invoke>(() => Promise.reject("disk on fire"));
     const api = await freshApi(invoke);

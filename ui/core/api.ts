@@ -49,15 +49,26 @@ async function invokeNative(
 // unset (undefined), no session (""), or the token `login` returned.
 let tokenCache: string | undefined;
 
+// The one question to the shell, shared by everyone who asks before it is answered: the page
+// asks as its script starts, and the start-up decision asks again a moment later.
+let tokenAsked: Promise<string> | undefined;
+
+async function askShellForToken(): Promise<string> {
+  let stored: unknown;
+  try {
+    stored = await invokeNative("load_token");
+  } catch {
+    stored = "";
+  }
+  // A sign-in or sign-out while the question was out is newer than what was on disk.
+  tokenCache ??= typeof stored === "string" ? stored : "";
+  return tokenCache;
+}
+
 export async function loadToken(): Promise<string> {
   if (tokenCache !== undefined) return tokenCache;
-  try {
-    const stored = await invokeNative("load_token");
-    tokenCache = typeof stored === "string" ? stored : "";
-  } catch {
-    tokenCache = "";
-  }
-  return tokenCache;
+  tokenAsked ??= askShellForToken();
+  return tokenAsked;
 }
 
 export async function saveToken(token: string): Promise<void> {

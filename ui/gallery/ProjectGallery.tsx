@@ -7,6 +7,7 @@ import { useStore } from "../widgets/useStore";
 import { GalleryStore } from "./galleryStore";
 import { NewDramaDialog } from "./NewDramaDialog";
 import { rovingItem, useRoving } from "../widgets/useRoving";
+import { warmSheetsWhenIdle } from "../styles/warmFonts";
 
 export interface ProjectGalleryProps {
   /** The service client; tests hand in a scripted one. */
@@ -18,6 +19,8 @@ export function ProjectGallery({ api, onOpen }: ProjectGalleryProps) {
   const [dialogOpen, setDialogOpen] = useState(false);
   const [store] = useState(() => new GalleryStore({ list: api.drama.list, clock: browserClock }));
   useEffect(() => store.mount(), [store]);
+  // The next screen is most likely a drama's workspace: its fonts, while this one is looked at.
+  useEffect(() => warmSheetsWhenIdle(window), []);
   const state = useStore(store);
   // The create card and the dramas' cards: one Tab stop, arrow keys move along them.
   const roving = useRoving("dramas", state.dramas.length + 1);

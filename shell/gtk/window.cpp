@@ -7,8 +7,8 @@
 
 #include "bridge_glue.h"
 #include "build_settings.h"
-#include "context_menu_glue.h"
 #include "certificate_watch.h"
+#include "context_menu_glue.h"
 #include "engine_features.h"
 #include "menu.h"
 #include "navigation_glue.h"

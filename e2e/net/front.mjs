@@ -57,6 +57,13 @@ export async function startFront({ servicePort, certificate, port = 0 }) {
       if (rawByPort.get(port) === socket) rawByPort.delete(port);
     });
   });
+  // Every HTTP/2 session too: closing the server waits for them, and one left open keeps the
+  // process from exiting.
+  const sessions = new Set();
+  server.on("session", (session) => {
+    sessions.add(session);
+    session.once("close", () => sessions.delete(session));
+  });
   server.on("stream", (stream) => stream.on("error", () => {}));
   // A client that gives up on a bad certificate is no error of the front's.
   server.on("tlsClientError", () => {});
@@ -209,6 +216,7 @@ export async function startFront({ servicePort, certificate, port = 0 }) {
     },
     async close() {
       this.heal();
+      for (const session of sessions) session.destroy();
       this.dropConnections();
       await new Promise((resolve) => server.close(resolve));
     },

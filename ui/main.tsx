@@ -6,13 +6,12 @@ import { apiClient, clearToken, loadToken, saveToken, shellKeeping } from "./cor
 import type { TokenStore } from "./core/session";
 import { followSight } from "./core/sight";
 import "./styles/theme.css";
-import { documentFonts, inSignIn, warmNow } from "./styles/warmFonts";
 import { watchInputModality } from "./widgets/inputModality";
 
 // Asked for before anything else: the shell answers while the page is still being built.
+// (The sign-in screen's fonts are not warmed here: nothing runs beside that warming, so it
+// only added its own cost to the screen's first layout, which resolves them anyway.)
 void loadToken();
-// The sign-in screen's fonts, resolved while that answer is on its way.
-warmNow(document, documentFonts(document, inSignIn));
 
 watchInputModality();
 

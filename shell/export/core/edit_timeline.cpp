@@ -71,35 +71,6 @@ std::string timecode(long frames, int fps) {
   return text;
 }
 
-std::string xml_escaped(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        // Control characters other than tab and line feed are not allowed in XML 1.0.
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') continue;
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::string file_url(const std::string& path) {
   static const char hex[] = "0123456789ABCDEF";
   std::string out = "file://";

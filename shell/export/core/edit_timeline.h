@@ -56,9 +56,6 @@ std::vector<Caption> captions_in_ms(const EditTimeline& timeline);
 // Non-drop-frame timecode HH:MM:SS:FF.
 std::string timecode(long frames, int fps);
 
-// Text for XML character data and attribute values.
-std::string xml_escaped(const std::string& text);
-
 // A file: URL of an absolute path, every byte but the unreserved ones and '/' percent-encoded.
 std::string file_url(const std::string& path);
 

@@ -6,34 +6,6 @@
 namespace plotloom::exporter {
 namespace {
 
-// Text for XML content and attributes; characters XML 1.0 cannot hold at all (controls other
-// than tab, line feed and carriage return, and the non-characters U+FFFE and U+FFFF) are dropped.
-std::string xml_text(std::string_view text) {
-  std::string out;
-  for (char32_t c : decode_utf8(text)) {
-    switch (c) {
-      case U'&':
-        out += "&amp;";
-        continue;
-      case U'<':
-        out += "&lt;";
-        continue;
-      case U'>':
-        out += "&gt;";
-        continue;
-      case U'"':
-        out += "&quot;";
-        continue;
-      default:
-        break;
-    }
-    if ((c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r') || c == 0xfffe || c == 0xffff)
-      continue;
-    out += encode_utf8(std::u32string_view(&c, 1));
-  }
-  return out;
-}
-
 const char* type_of(ElementKind kind) {
   switch (kind) {
     case ElementKind::SceneHeading:
@@ -58,7 +30,7 @@ void paragraph(std::string& out, std::string_view indent, std::string_view attri
   out += "<Paragraph ";
   out += attributes;
   out += "><Text>";
-  out += xml_text(text);
+  out += xml_escaped(text);
   out += "</Text></Paragraph>\n";
 }
 

@@ -92,4 +92,33 @@ std::string single_line(std::string_view text) {
   return encode_utf8(trim(line));
 }
 
+std::string xml_escaped(std::string_view text) {
+  std::string out;
+  for (char32_t c : decode_utf8(text)) {
+    switch (c) {
+      case U'&':
+        out += "&amp;";
+        continue;
+      case U'<':
+        out += "&lt;";
+        continue;
+      case U'>':
+        out += "&gt;";
+        continue;
+      case U'"':
+        out += "&quot;";
+        continue;
+      case U'\'':
+        out += "&apos;";
+        continue;
+      default:
+        break;
+    }
+    if ((c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r') || c == 0xfffe || c == 0xffff)
+      continue;
+    out += encode_utf8(std::u32string_view(&c, 1));
+  }
+  return out;
+}
+
 }  // namespace plotloom::exporter

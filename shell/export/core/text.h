@@ -25,6 +25,10 @@ bool starts_with(std::u32string_view text, std::u32string_view prefix);
 // Compares ASCII letters case-insensitively; everything else exactly.
 bool starts_with_ascii_nocase(std::u32string_view text, std::u32string_view prefix);
 
+// Text for XML character data and attribute values; characters XML 1.0 cannot hold at all
+// (controls other than tab, line feed and carriage return, and U+FFFE, U+FFFF) are dropped.
+std::string xml_escaped(std::string_view text);
+
 // One line for a one-line field: line ends and tabs become spaces.
 std::string single_line(std::string_view text);
 

@@ -1,6 +1,7 @@
 // FCPXML 1.10: a library with one event and one project; each shot a `video` clip of its still
 // on the spine, its spoken lines as Basic Titles connected above it, scene and camera as a
 // marker. Times are rational seconds in whole frames.
+#include "text.h"
 #include "timeline_formats.h"
 
 namespace plotloom::exporter {

@@ -1,5 +1,6 @@
 // Final Cut Pro 7 XML, version 4: one sequence, the shots on video track 1, the spoken lines as
 // Text generators on track 2. Times are frames at the sequence's timebase.
+#include "text.h"
 #include "timeline_formats.h"
 
 namespace plotloom::exporter {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "aspect.h"
+#include "text.h"
 
 namespace plotloom::exporter {
 namespace {

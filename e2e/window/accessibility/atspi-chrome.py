@@ -9,7 +9,7 @@ Run with Debian's python3 (python3-gi, gir1.2-atspi-2.0), not a python without g
 import json
 import sys
 
-from atspi_nodes import MAX_DEPTH, Atspi, showing
+from atspi_nodes import MAX_DEPTH, Atspi, role_name, showing
 
 
 def inside(node, depth, out):
@@ -17,7 +17,7 @@ def inside(node, depth, out):
         child = node.get_child_at_index(i)
         if child is None or not showing(child):
             continue
-        role = child.get_role_name()
+        role = role_name(child)
         if role == "document web":
             continue
         out.append({"role": role, "name": child.get_name() or ""})
@@ -37,7 +37,7 @@ def main():
             window = app.get_child_at_index(w)
             if window is None or not showing(window):
                 continue
-            windows.append({"app": app.get_name() or "", "role": window.get_role_name(),
+            windows.append({"app": app.get_name() or "", "role": role_name(window),
                             "name": window.get_name() or "", "nodes": inside(window, 0, [])})
     json.dump(windows, sys.stdout, ensure_ascii=False)
     return 0

@@ -9,7 +9,7 @@ import ctypes
 import ctypes.util
 import sys
 
-from atspi_nodes import MAX_DEPTH, Atspi, showing
+from atspi_nodes import MAX_DEPTH, Atspi, role_name, showing
 
 
 def says(node, text):
@@ -25,7 +25,7 @@ def says(node, text):
 def find(node, text, in_document, depth=0):
     if node is None or depth > MAX_DEPTH:
         return None
-    role = node.get_role_name()
+    role = role_name(node)
     in_document = in_document or role == "document web"
     # Outside the page the toolkit's own containers need not say that they show.
     if in_document and not showing(node):

@@ -12,13 +12,9 @@ Run with Debian's python3 (python3-gi, gir1.2-atspi-2.0), not a python without g
 import json
 import sys
 
-import gi
+from atspi_nodes import MAX_DEPTH, Atspi, role_name
 
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
-
-# A page has far fewer nodes; the limits only keep a runaway tree from hanging the test.
-MAX_DEPTH = 60
+# A page has far fewer characters per node; the limit only keeps the output short.
 MAX_TEXT = 200
 
 
@@ -40,7 +36,7 @@ def read(node, depth):
     if not states.contains(Atspi.StateType.SHOWING):
         return None
     entry = {
-        "role": node.get_role_name(),
+        "role": role_name(node),
         "name": node.get_name() or "",
         "focused": states.contains(Atspi.StateType.FOCUSED),
     }
@@ -63,7 +59,7 @@ def find_document(node, depth=0):
     if node is None or depth > MAX_DEPTH:
         return None
     try:
-        if node.get_role_name() == "document web":
+        if role_name(node) == "document web":
             return node
         for i in range(node.get_child_count()):
             found = find_document(node.get_child_at_index(i), depth + 1)

@@ -252,6 +252,15 @@ describe("warming", () => {
       observer.disconnect();
       expect(added).toContain("font-weight: 650; font-size: 15px;");
       expect(document.body.children).toHaveLength(0);
+
+      // Once warm, the page stays warm: showing the screen again lays nothing out.
+      added.length = 0;
+      observer.observe(document.body, { childList: true });
+      warmSheetsWhenIdle(window);
+      vi.runAllTimers();
+      await Promise.resolve();
+      observer.disconnect();
+      expect(added).toEqual([]);
     } finally {
       vi.useRealTimers();
     }

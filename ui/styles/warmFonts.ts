@@ -214,6 +214,7 @@ export function warmWhenIdle(
   descriptions: readonly FontDescription[] | (() => readonly FontDescription[]),
   schedule: Schedule,
   layOut: LayOut = readWidth,
+  onDone: () => void = () => {},
 ): () => void {
   let list: readonly FontDescription[] | null =
     typeof descriptions === "function" ? null : descriptions;
@@ -225,8 +226,10 @@ export function warmWhenIdle(
     warmNow(document, list.slice(next, next + 1), layOut);
     next += 1;
     if (next < list.length) cancel = schedule(step);
+    else onDone();
   };
   if (list === null || list.length > 0) cancel = schedule(step);
+  else onDone();
   return () => cancel?.();
 }
 
@@ -238,11 +241,25 @@ export function documentFonts(
   return fontDescriptions(fontRulesOf(Array.from(document.styleSheets)), applies);
 }
 
+// Documents whose whole style sheet is warm: fonts stay resolved for the page's life, so a
+// screen shown again (the gallery after each drama) need not read the sheets and lay them out.
+const warmDocuments = new WeakSet<Document>();
+
 /** Warms the descriptions of the document's rules that `applies` picks; answers a stop. */
 export function warmSheetsWhenIdle(
   window: Window,
   applies?: (selector: string) => boolean,
 ): () => void {
   const { document } = window;
-  return warmWhenIdle(document, () => documentFonts(document, applies), idleSchedule(window));
+  const whole = applies === undefined;
+  if (whole && warmDocuments.has(document)) return () => {};
+  return warmWhenIdle(
+    document,
+    () => documentFonts(document, applies),
+    idleSchedule(window),
+    readWidth,
+    () => {
+      if (whole) warmDocuments.add(document);
+    },
+  );
 }

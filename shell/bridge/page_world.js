@@ -10,6 +10,10 @@
   "use strict";
   const { origin, callEvent, replyEvent } = settings;
   if (window.location.origin !== origin || window.__SHELL_INTERNALS__ !== undefined) return;
+  // The font families this machine has, so that the page's font stacks can leave out the rest.
+  const fontFamilies = Object.freeze(
+    Array.isArray(settings.fontFamilies) ? settings.fontFamilies.filter((f) => typeof f === "string") : [],
+  );
   const root = document;
   const apply = Reflect.apply;
   const dispatch = EventTarget.prototype.dispatchEvent;
@@ -95,7 +99,7 @@
     return NativePromise.all(runs).then(() => true);
   }
   Object.defineProperty(window, "__SHELL_INTERNALS__", {
-    value: Object.freeze({ invoke, onBeforeQuit, beforeQuit }),
+    value: Object.freeze({ invoke, onBeforeQuit, beforeQuit, fontFamilies }),
     writable: false,
     configurable: false,
     enumerable: false,

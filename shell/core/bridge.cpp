@@ -34,7 +34,7 @@ std::string script_call(std::string_view file, const json& settings) {
   std::string call = "(";
   call.append(source.value())
       .append("\n)(")
-      .append(settings.dump())
+      .append(settings.dump(-1, ' ', false, json::error_handler_t::replace))
       .append(");\n//# sourceURL=")
       .append(kBridgeScriptSourcePrefix)
       .append(file)
@@ -131,10 +131,11 @@ Bridge::Bridge(std::string invoke_key, std::string app_origin, CommandEnv env, L
       env_(std::move(env)),
       log_(std::move(log)) {}
 
-std::string Bridge::page_script() const {
-  return script_call(
-      "page_world.js",
-      {{"origin", app_origin_}, {"callEvent", kCallEvent}, {"replyEvent", kReplyEvent}});
+std::string Bridge::page_script(const std::vector<std::string>& font_families) const {
+  return script_call("page_world.js", {{"origin", app_origin_},
+                                       {"callEvent", kCallEvent},
+                                       {"replyEvent", kReplyEvent},
+                                       {"fontFamilies", font_families}});
 }
 
 std::string Bridge::bridge_world_script() const {

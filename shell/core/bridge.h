@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands.h"
 
@@ -61,8 +62,9 @@ class Bridge {
 
   // The document-start script for the app's top frame in the page's own world
   // (shell/bridge/page_world.js): it defines __SHELL_INTERNALS__ and hands calls to the
-  // bridge world through DOM events. No key.
-  std::string page_script() const;
+  // bridge world through DOM events. No key. `font_families` are the machine's, for the
+  // page's font stacks (see shell/gtk/installed_fonts.h).
+  std::string page_script(const std::vector<std::string>& font_families = {}) const;
 
   // The document-start script for the app's top frame in the bridge world
   // (shell/bridge/bridge_world.js): it holds the key

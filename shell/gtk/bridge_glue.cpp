@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command_worker.h"
+#include "installed_fonts.h"
 
 namespace plotloom::gtk {
 namespace {
@@ -106,7 +107,8 @@ void install_bridge(WebKitUserContentManager* manager, WindowState& state) {
   const char* allow_list[] = {pattern.c_str(), nullptr};
   // The bridge world's listener must be in place before the page's first call.
   add_top_frame_script(manager, state.bridge.bridge_world_script(), allow_list, kBridgeWorld);
-  add_top_frame_script(manager, state.bridge.page_script(), allow_list, nullptr);
+  add_top_frame_script(manager, state.bridge.page_script(installed_font_families()), allow_list,
+                       nullptr);
 
   const std::string signal = std::string("script-message-with-reply-received::") + kBridgeChannel;
   auto* glue = new Glue{&state, std::make_shared<const Bridge>(state.bridge)};

@@ -193,6 +193,15 @@ TEST_F(BridgeTest, ScriptsCarryKeyAndOriginAsStringLiteralsAndOnlyTheBridgeWorld
   EXPECT_TRUE(page.ends_with("\n//# sourceURL=plotloom-shell/bridge/page_world.js\n"));
 }
 
+// Font names come from the machine's font files, which may hold any bytes.
+TEST_F(BridgeTest, PageScriptCarriesTheFontFamiliesAsStrings) {
+  const std::string page = bridge.page_script({"Noto Sans CJK SC", "Odd\xff\"Name"});
+  EXPECT_NE(page.find("\"fontFamilies\":[\"Noto Sans CJK SC\",\"Odd\xEF\xBF\xBD\\\"Name\"]"),
+            std::string::npos)
+      << page.substr(page.size() - 300);
+  EXPECT_NE(bridge.page_script().find(R"("fontFamilies":[])"), std::string::npos);
+}
+
 // What the page can send costs at most one pass over the text before it is refused, and
 // nothing in it can overflow the stack.
 TEST_F(BridgeTest, ChecksTheKeyBeforeParsingAndBoundsSizeAndDepth) {

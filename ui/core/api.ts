@@ -27,12 +27,20 @@ type ShellBridge = {
   invoke(cmd: string, args?: Record<string, unknown>, options?: unknown): Promise<unknown>;
   /** Runs `handler` before the program ends (closing, quitting, a signal); answers its removal. */
   onBeforeQuit?(handler: () => unknown): () => void;
+  /** The font families this machine has fonts for, every name each answers to. */
+  fontFamilies?: readonly string[];
 };
 
 declare global {
   interface Window {
     __SHELL_INTERNALS__?: ShellBridge;
   }
+}
+
+/** The font families the shell found on this machine; none outside the shell. */
+export function shellFontFamilies(): readonly string[] {
+  const families = window.__SHELL_INTERNALS__?.fontFamilies;
+  return Array.isArray(families) ? families : [];
 }
 
 async function invokeNative(

@@ -78,6 +78,46 @@ describe("the look of each screen in the real window", { timeout: 600000 }, () =
     rmSync(home, { recursive: true, force: true });
   });
 
+  // The page's font stacks keep only the families the shell found on this machine. That must
+  // never change a glyph: each stack draws the same pixels as the theme writes it, in every
+  // weight the theme uses, for Latin, digits, Han, punctuation and emoji.
+  test("the font stacks keep only this machine's families and draw as written", async () => {
+    const stacks = await page.run(`
+      const written = {};
+      for (const sheet of document.styleSheets)
+        for (const rule of sheet.cssRules)
+          if (rule.selectorText === ":root")
+            for (const p of ["--f", "--mono"]) written[p] = rule.style.getPropertyValue(p).trim() || written[p];
+      const texts = ["Aa Hello, World! 0123456789 ¥12.50", "织影工坊 重生之复仇千金 第三集", "，。「」——…·《》", "🎬✨"];
+      const pixels = (font, text) => {
+        const canvas = document.createElement("canvas");
+        canvas.width = 900;
+        canvas.height = 48;
+        const context = canvas.getContext("2d");
+        context.font = font;
+        context.fillText(text, 2, 34);
+        return Array.from(context.getImageData(0, 0, 900, 48).data).join();
+      };
+      const out = [];
+      for (const [property, stack] of Object.entries(written)) {
+        const kept = getComputedStyle(document.documentElement).getPropertyValue(property).trim();
+        const differing = [];
+        for (const weight of [400, 500, 600, 700, 800])
+          for (const text of texts)
+            if (pixels(weight + " 18px " + stack, text) !== pixels(weight + " 18px " + kept, text))
+              differing.push(weight + " " + text);
+        out.push({ property, stack, kept, differing });
+      }
+      return out;`);
+    assert.equal(stacks.length, 2, JSON.stringify(stacks));
+    for (const { property, stack, kept, differing } of stacks) {
+      // No machine has every family the theme names (-apple-system is no family on Linux).
+      assert.notEqual(kept, stack, `${property} was left as written`);
+      assert.match(kept, /(sans-serif|monospace)$/, `${property}: ${kept}`);
+      assert.deepEqual(differing, [], `${property}: "${kept}" draws unlike "${stack}"`);
+    }
+  });
+
   for (const screen of SCREENS) {
     test(screen.name, async () => {
       await screen.reach(page);

@@ -140,7 +140,7 @@ describe("main window", { timeout: 90000 }, () => {
       return {
         writable: descriptor.writable,
         configurable: descriptor.configurable,
-        frozen: Object.isFrozen(original),
+        frozen: Object.isFrozen(original) && Object.isFrozen(original.fontFamilies),
         same: window.__SHELL_INTERNALS__ === original && original.invoke.length === 3,
         keyVisible: JSON.stringify(Object.keys(original)),
       };`);
@@ -149,7 +149,7 @@ describe("main window", { timeout: 90000 }, () => {
       configurable: false,
       frozen: true,
       same: true,
-      keyVisible: '["invoke","onBeforeQuit","beforeQuit"]',
+      keyVisible: '["invoke","onBeforeQuit","beforeQuit","fontFamilies"]',
     });
   });
 

@@ -69,6 +69,8 @@ let drama;
 let episodes; // [{ title, lines: [expected line…] }]
 let shots;
 const stopService = [];
+// Mean grey levels (of 255) by which the first two shots' pictures must differ.
+const DISTINCT_GREY = 8;
 
 before(async () => {
   const service = startService();
@@ -95,17 +97,32 @@ before(async () => {
   await split(token, first.id);
   drama = await getDrama(token, dramaId);
   shots = drama.episodes[0].shots;
+  const framesDone = (framed) =>
+    until("the first frames", async () => {
+      const states = await Promise.all(
+        framed.map((s) => call("GET", `/api/dramas/shots/${s.shot_id}/image`, undefined, token)),
+      );
+      return states.every((s) => s.status === "done" && s.image);
+    });
   for (const shot of shots.slice(0, -1)) await genImage(token, shot.shot_id);
-  await until("the first frames", async () => {
-    const states = await Promise.all(
-      shots
-        .slice(0, -1)
-        .map((s) => call("GET", `/api/dramas/shots/${s.shot_id}/image`, undefined, token)),
-    );
-    return states.every((s) => s.status === "done" && s.image);
-  });
+  await framesDone(shots.slice(0, -1));
   drama = await getDrama(token, dramaId);
   shots = drama.episodes[0].shots;
+  // The service colours each picture at random, and two colours can come out nearly the same
+  // grey. The animatic's test tells the first two shots apart by their grey, so the second is
+  // drawn again until the two differ clearly.
+  for (let attempt = 0; ; attempt++) {
+    const [a, b] = await Promise.all(
+      shots
+        .slice(0, 2)
+        .map(async (shot) => graySvg(Buffer.from(await (await fetch(shot.image)).arrayBuffer()))),
+    );
+    if (meanDifference(a, b, 0, GRAY_HEIGHT / 2) >= DISTINCT_GREY || attempt === 20) break;
+    await genImage(token, shots[1].shot_id);
+    await framesDone([shots[1]]);
+    drama = await getDrama(token, dramaId);
+    shots = drama.episodes[0].shots;
+  }
 });
 
 after(async () => {

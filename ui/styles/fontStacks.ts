@@ -5,6 +5,8 @@
 // machine has, the stacks lose the names it has no font for before anything is laid out. The
 // fonts chosen stay the same: a missing family is passed over anyway.
 
+import { rulesOf } from "./sheets";
+
 /** The custom properties that hold the theme's stacks; every font-family uses one of them. */
 export const STACK_PROPERTIES = ["--f", "--mono"] as const;
 
@@ -64,13 +66,7 @@ export function withInstalledFamilies(stack: string, installed: readonly string[
 function rootValue(document: Document, property: string): string {
   let value = "";
   for (const sheet of Array.from(document.styleSheets)) {
-    let rules: CSSRuleList;
-    try {
-      rules = sheet.cssRules;
-    } catch {
-      continue; // a sheet of another origin; ours are all same-origin
-    }
-    for (const rule of Array.from(rules)) {
+    for (const rule of rulesOf(sheet)) {
       if (rule instanceof CSSStyleRule && rule.selectorText === ":root") {
         value = rule.style.getPropertyValue(property).trim() || value;
       }

@@ -6,6 +6,8 @@
 // another screen, moves that cost out of the click. The descriptions are read from the style
 // sheets themselves, so a rule added later is warmed without anyone keeping a list.
 
+import { rulesOf } from "./sheets";
+
 /** One font description as a style rule asks for it; "" where the rule takes the page's. */
 export interface FontDescription {
   family: string;
@@ -48,21 +50,15 @@ function ruleOf(selector: string, style: CSSStyleDeclaration): FontRule {
 /** The font side of every style rule in the sheets, those inside grouping rules included. */
 export function fontRulesOf(sheets: Iterable<CSSStyleSheet>): FontRule[] {
   const rules: FontRule[] = [];
-  const visit = (list: CSSRuleList) => {
-    for (const rule of Array.from(list)) {
+  const visit = (list: Iterable<CSSRule>) => {
+    for (const rule of list) {
       if ("selectorText" in rule && "style" in rule) {
         rules.push(ruleOf(String(rule.selectorText), rule.style as CSSStyleDeclaration));
       }
-      if ("cssRules" in rule) visit(rule.cssRules as CSSRuleList);
+      if ("cssRules" in rule) visit(Array.from(rule.cssRules as CSSRuleList));
     }
   };
-  for (const sheet of sheets) {
-    try {
-      visit(sheet.cssRules);
-    } catch {
-      // A sheet of another origin keeps its rules to itself; ours are all same-origin.
-    }
-  }
+  for (const sheet of sheets) visit(rulesOf(sheet));
   return rules;
 }
 
